@@ -1,0 +1,7 @@
+#include "board/areas.h"
+
+namespace corvane::board {
+
+void WriteAreas(run::ExportContext&) {}
+
+}  // namespace corvane::board

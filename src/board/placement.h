@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "run/export_context.h"
+
+namespace corvane::board {
+
+// The placement section: every component not excluded gets its two-line record, its library
+// entry and a report line; then the drilled holes section and the completion message.
+void WritePlacement(run::ExportContext& ctx);
+
+// True when name begins with one of the non-empty stems Exclusion1..4, without regard to case.
+bool IsExcludedByStem(const run::ExportOptions& options, const std::string& name);
+
+}  // namespace corvane::board

@@ -1,0 +1,284 @@
+#include "cli/cli_app.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "cli/console_interaction.h"
+#include "design/host_connection.h"
+#include "design/snapshot_loader.h"
+#include "run/design_defaults.h"
+#include "run/export_driver.h"
+#include "run/number_format.h"
+#include "ui/settings_file.h"
+
+namespace corvane::cli {
+
+namespace {
+
+const char* const kUsage =
+    "Usage: corvane-idf export DESIGN.json [options]\n"
+    "       corvane-idf --help | --version\n"
+    "\n"
+    "Exports the PCB design of a design snapshot as an IDF board file (.emn), library file (.emp)\n"
+    "and report (.irp). The snapshot stands in for the running design system. Every option is a\n"
+    "choice of the main window; without options the window's start values are used.\n"
+    "\n"
+    "Output files (default: the design's directory and base name with emn, emp, irp):\n"
+    "  --out-dir D              place the three default file names in directory D\n"
+    "  --board-file F           board file name\n"
+    "  --library-file F         library file name\n"
+    "  --report-file F          report file name\n"
+    "  --overwrite              overwrite existing files (without it the export stops at the\n"
+    "                           first existing file)\n"
+    "Format:\n"
+    "  --idf TEXT               IDF version, 2.0 (default) or 3.0\n"
+    "  --units mm|thou|inch     output unit (default mm); sets the thickness to 1.6, 62 or 0.062\n"
+    "  --thickness T            board thickness in output units, written as given\n"
+    "Component outlines:\n"
+    "  --min-layer NAME         first layer whose outlines give part shapes\n"
+    "  --max-layer NAME         second such layer\n"
+    "  --no-autogen             no generated shape where no outline is found\n"
+    "Report:\n"
+    "  --no-report-details      leave out the per-component report lines\n"
+    "Drilled holes:\n"
+    "  --no-holes               write an empty drilled holes section\n"
+    "  --no-single-pin-holes    single-pin components give no drilled hole\n"
+    "  --pins                   every through-hole pin gives a drilled hole\n"
+    "Exclusions:\n"
+    "  --no-name-stems          do not leave out components by name stem\n"
+    "  --stems A,B,C,D          the four name stems (default TP,H,,)\n"
+    "  --exclude-hole-parts     leave out parts with a 'hole' attribute and single-pin parts\n"
+    "Height:\n"
+    "  --height-attribute NAME  attribute that holds the height (default: settings file, height)\n"
+    "  --default-height H       height for parts without one, in output units\n"
+    "Advanced:\n"
+    "  --areas                  also write the design's areas (outlines and keep-outs)\n"
+    "\n"
+    "The settings file quadrill.ini beside the program is read when present, never written.\n"
+    "Exit status: 0 done, 1 the export stopped, 2 usage error, 3 no snapshot or no PCB design.\n";
+
+struct Flags {
+    std::string design;
+    std::map<std::string, std::string> values;  // flags that take a value
+    std::vector<std::string> switches;          // flags without a value, in order
+    bool Has(const std::string& name) const {
+        for (const auto& s : switches)
+            if (s == name) return true;
+        return false;
+    }
+    const std::string* Value(const std::string& name) const {
+        auto it = values.find(name);
+        return it == values.end() ? nullptr : &it->second;
+    }
+};
+
+const std::vector<std::string> kValueFlags = {
+    "--idf", "--units", "--thickness", "--min-layer", "--max-layer", "--board-file", "--library-file",
+    "--report-file", "--out-dir", "--stems", "--height-attribute", "--default-height"};
+const std::vector<std::string> kSwitchFlags = {
+    "--no-autogen", "--no-report-details", "--no-holes", "--no-single-pin-holes", "--pins",
+    "--no-name-stems", "--exclude-hole-parts", "--overwrite", "--areas"};
+
+bool Contains(const std::vector<std::string>& list, const std::string& s) {
+    for (const auto& x : list)
+        if (x == s) return true;
+    return false;
+}
+
+// Returns an error text, or empty on success.
+std::string ParseExportFlags(const std::vector<std::string>& args, Flags& flags) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::string a = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (a.rfind("--", 0) == 0) {
+            size_t eq = a.find('=');
+            if (eq != std::string::npos) {
+                value = a.substr(eq + 1);
+                a = a.substr(0, eq);
+                inlineValue = true;
+            }
+            if (Contains(kValueFlags, a)) {
+                if (!inlineValue) {
+                    if (i + 1 >= args.size()) return a + " needs a value";
+                    value = args[++i];
+                }
+                flags.values[a] = value;
+            } else if (Contains(kSwitchFlags, a)) {
+                if (inlineValue) return a + " takes no value";
+                flags.switches.push_back(a);
+            } else {
+                return "unknown option " + a;
+            }
+        } else if (flags.design.empty()) {
+            flags.design = a;
+        } else {
+            return "unexpected argument " + a;
+        }
+    }
+    if (flags.design.empty()) return "export needs a design snapshot file";
+    return std::string();
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    return (std::filesystem::path(dir) / name).string();
+}
+
+// The file name part of a held name, whichever separator the design's path used.
+std::string LeafName(const std::string& path) {
+    size_t pos = path.find_last_of("\\/");
+    return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+// Applies the flags as the same choices made in the window. Returns an error text or empty.
+std::string ApplyFlags(const Flags& flags, run::ExportOptions& o, run::HostConnection& host,
+                       run::OutputFileNames& files, const run::LayerLists& layers, char separator,
+                       std::ostream& err) {
+    if (const std::string* v = flags.Value("--idf")) o.IDFSyntax = *v;
+    if (const std::string* v = flags.Value("--units")) {
+        if (*v == "mm") o.IDFUnits = 0;
+        else if (*v == "thou") o.IDFUnits = 1;
+        else if (*v == "inch") o.IDFUnits = 3;
+        else return "--units takes mm, thou or inch";
+        try {
+            run::UnitsChanged(o, host, layers, separator);
+        } catch (const std::exception& e) {
+            err << "Warning: the board layer's thickness could not be read: " << e.what() << '\n';
+        }
+    }
+    if (const std::string* v = flags.Value("--thickness")) o.BoardThickness = *v;
+    if (const std::string* v = flags.Value("--min-layer")) o.IDFLayer = *v;
+    if (const std::string* v = flags.Value("--max-layer")) o.BotIDFLayer = *v;
+    if (flags.Has("--no-autogen")) o.chkAutoGen = 0;
+    if (flags.Has("--no-report-details")) o.chkExportIDFReport = 0;
+    if (flags.Has("--no-holes")) o.chkOutputDrilledHoles = 0;
+    if (flags.Has("--no-single-pin-holes")) o.blnSinglePinCompToHole = 0;
+    if (flags.Has("--pins")) o.chkExportPins = 1;
+    if (flags.Has("--no-name-stems")) o.chkExcludeNames = 0;
+    if (const std::string* v = flags.Value("--stems")) {
+        std::string* stems[] = {&o.Exclusion1, &o.Exclusion2, &o.Exclusion3, &o.Exclusion4};
+        for (auto* s : stems) s->clear();
+        size_t start = 0;
+        for (int k = 0; k < 4; ++k) {
+            size_t comma = v->find(',', start);
+            *stems[k] = v->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+            if (k == 3) return "--stems takes at most four stems";
+        }
+    }
+    if (flags.Has("--exclude-hole-parts")) o.chkExcludeHoleParts = 1;
+    if (const std::string* v = flags.Value("--height-attribute")) o.HeightAttribName = *v;
+    if (const std::string* v = flags.Value("--default-height")) {
+        o.chkDefaultHeight = 1;
+        o.DefaultHeight = *v;
+    }
+    if (flags.Has("--areas")) o.chkAreas = 1;
+    if (const std::string* v = flags.Value("--out-dir")) {
+        std::error_code ec;
+        std::filesystem::create_directories(*v, ec);
+        files.BoardFileName = JoinPath(*v, LeafName(files.BoardFileName));
+        files.LibraryFileName = JoinPath(*v, LeafName(files.LibraryFileName));
+        files.ReportFileName = JoinPath(*v, LeafName(files.ReportFileName));
+    }
+    if (const std::string* v = flags.Value("--board-file")) files.BoardFileName = *v;
+    if (const std::string* v = flags.Value("--library-file")) files.LibraryFileName = *v;
+    if (const std::string* v = flags.Value("--report-file")) files.ReportFileName = *v;
+    return std::string();
+}
+
+int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
+    run::SystemRegional systemRegional;
+    const run::Regional& regional = env.regional ? *env.regional : systemRegional;
+    const char sep = regional.DecimalSeparator();
+    ConsoleInteraction ui(err, flags.Has("--overwrite"), env.progressOnTerminal);
+
+    // The settings file is read first here (the window reads it after connecting) because the
+    // All Sheets setting it holds is the one the connection asks for.
+    ui::Settings settings;
+    std::string settingsPath = ui::SettingsFilePath(env.programDirectory);
+    std::error_code ec;
+    if (!env.programDirectory.empty() && std::filesystem::exists(settingsPath, ec))
+        ui::ReadSettings(settings, settingsPath, ui, regional, false);
+
+    // A missing snapshot is a host that is not running; an unreadable one gets its own message.
+    std::unique_ptr<design::memory::MemApplication> app;
+    if (std::filesystem::exists(flags.design, ec)) {
+        try {
+            app = design::LoadSnapshot(flags.design);
+        } catch (const design::SnapshotError& e) {
+            err << "corvane-idf: " << e.what() << '\n';
+            return kExitNoDesign;
+        }
+    }
+    run::HostConnection host;
+    design::ConnectToHost(host, app.get(), ui, settings.AllSheets);
+    if (!host.HostConnected) return kExitNoDesign;
+
+    run::ExportOptions options;
+    run::OutputFileNames files;
+    run::LayerLists layers;
+    bool pcb = false;
+    try {
+        if (!host.CurrentDesign) throw design::HostError("no design");
+        pcb = host.CurrentDesign->GetType() == 1;
+        if (pcb) run::LoadDesignDefaults(options, host, files, layers, sep);
+    } catch (const std::exception&) {
+        // as the window: the same message, and the export is possible only if the type was 1
+    }
+    if (!pcb || !host.CurrentDesign) {
+        ui.MessageBox("Please ensure Cadstar is running and a PCB Design is loaded", "Check Cadstar",
+                      run::MsgIcon::Information, run::MsgButtons::Ok);
+        return kExitNoDesign;
+    }
+    run::ApplyFormatDefaults(options, host, files);
+    if (settings.IDFHeightAttribName.empty()) settings.IDFHeightAttribName = "height";
+    options.IDFHeightAttribName = settings.IDFHeightAttribName;
+    options.HeightAttribName = settings.IDFHeightAttribName;
+    options.IDFCompSeparator = settings.IDFCompSeparator;
+
+    std::string problem = ApplyFlags(flags, options, host, files, layers, sep, err);
+    if (!problem.empty()) {
+        err << "corvane-idf: " << problem << "\n";
+        return kExitUsage;
+    }
+
+    run::ExportRun runState;
+    run::OutputChannels channels;
+    run::ExportContext ctx{options, runState, host, files, channels, ui, regional, {}};
+    bool finished = run::RunExport(ctx);
+    if (!finished) return kExitStopped;
+    out << "Board file:   " << files.BoardFileName << '\n'
+        << "Library file: " << files.LibraryFileName << '\n'
+        << "Report file:  " << files.ReportFileName << '\n';
+    return kExitOk;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const CliEnvironment& env) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        (args.empty() ? err : out) << kUsage;
+        return args.empty() ? kExitUsage : kExitOk;
+    }
+    if (args[0] == "--version") {
+        out << run::kProgramVersion << '\n';
+        return kExitOk;
+    }
+    if (args[0] != "export") {
+        err << "corvane-idf: unknown command " << args[0] << "\n" << "Try 'corvane-idf --help'.\n";
+        return kExitUsage;
+    }
+    Flags flags;
+    std::string problem = ParseExportFlags(args, flags);
+    if (!problem.empty()) {
+        err << "corvane-idf: " << problem << "\n" << "Try 'corvane-idf --help'.\n";
+        return kExitUsage;
+    }
+    return Export(flags, out, err, env);
+}
+
+}  // namespace corvane::cli

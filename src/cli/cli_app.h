@@ -1,0 +1,29 @@
+#pragma once
+// corvane-idf: exports a design snapshot to IDF from a script, with the main window's choices as
+// flags. Exit status: 0 the export ran to its end, 1 it stopped, 2 usage error, 3 no host (missing
+// or unreadable snapshot) or no PCB design.
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "run/regional.h"
+
+namespace corvane::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitStopped = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitNoDesign = 3;
+
+struct CliEnvironment {
+    const run::Regional* regional = nullptr;  // null: the process locale and the system clock
+    std::string programDirectory;             // where the settings file is looked for
+    bool progressOnTerminal = false;          // draw a progress line on the error stream
+};
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const CliEnvironment& env);
+
+}  // namespace corvane::cli

@@ -1,0 +1,55 @@
+#include "cli/console_interaction.h"
+
+#include <cmath>
+
+namespace corvane::cli {
+
+namespace {
+
+// Message texts break lines with a lone carriage return; a terminal wants a line feed.
+std::string ConsoleText(const std::string& text) {
+    std::string out;
+    for (char c : text) out.push_back(c == '\r' ? '\n' : c);
+    return out;
+}
+
+}  // namespace
+
+void ConsoleInteraction::EndProgressLine() {
+    if (lastPercent_ >= 0) {
+        err_ << '\n';
+        lastPercent_ = -1;
+    }
+}
+
+run::MsgResult ConsoleInteraction::MessageBox(const std::string& text, const std::string& title, run::MsgIcon,
+                                              run::MsgButtons buttons) {
+    EndProgressLine();
+    err_ << title << ": " << ConsoleText(text);
+    if (buttons == run::MsgButtons::YesNo) {
+        err_ << (answerYes_ ? " Yes (--overwrite)" : " No (give --overwrite to overwrite)") << '\n';
+        return answerYes_ ? run::MsgResult::Yes : run::MsgResult::No;
+    }
+    err_ << '\n';
+    return run::MsgResult::Ok;
+}
+
+std::string ConsoleInteraction::SaveFileDialog(const run::FileDialogRequest& request) {
+    EndProgressLine();
+    err_ << request.title << ": no file chosen (no dialog on the command line)\n";
+    return std::string();
+}
+
+void ConsoleInteraction::SetProgress(double value) {
+    if (!showProgress_) return;
+    int percent = static_cast<int>(std::lround(value));
+    if (percent == lastPercent_) return;
+    if (percent <= 0 && lastPercent_ >= 0) {
+        EndProgressLine();
+        return;
+    }
+    lastPercent_ = percent;
+    err_ << "\rPlacing components: " << percent << "%" << std::flush;
+}
+
+}  // namespace corvane::cli

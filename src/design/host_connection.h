@@ -1,0 +1,20 @@
+#pragma once
+// Attaching to the running host, the version check, and the design's path split.
+
+#include <string>
+
+#include "run/run_state.h"
+#include "run/user_interaction.h"
+
+namespace corvane::design {
+
+// Fills the connection from the running host (null: no running host) and shows its own messages.
+// allSheets is the Options window's All Sheets setting at this moment.
+void ConnectToHost(run::HostConnection& host, Application* runningHost, run::UserInteraction& ui,
+                   bool allSheets = false);
+
+// Splits a design path at its last "\" or "/": directory (with the separator) and file name.
+// Returns false, leaving both unchanged, when the path holds neither.
+bool SplitDesignPath(const std::string& path, std::string& directory, std::string& fileName);
+
+}  // namespace corvane::design

@@ -1,0 +1,78 @@
+#include "run/design_defaults.h"
+
+#include "board/board_outline.h"
+#include "run/number_format.h"
+
+namespace corvane::run {
+
+namespace {
+
+// The thickness text of a layer in millimetres, or empty when the layer gives none.
+std::string ThicknessMillimetres(const design::Variant& thickness, char separator) {
+    std::string text = VariantText(thickness, separator);
+    if (text.empty()) return text;
+    double value = 0;
+    if (!GeneralReadVariant(thickness, separator, value)) throw design::HostError("layer thickness is no number");
+    return NumberText(value / 100000, separator);
+}
+
+void DefaultNames(const HostConnection& host, OutputFileNames& files, bool withReport) {
+    std::string base = host.DesignDirectory + DesignBaseName(host.DesignFileName);
+    files.BoardFileName = base + "emn";
+    files.LibraryFileName = base + "emp";
+    if (withReport) files.ReportFileName = base + "irp";
+}
+
+}  // namespace
+
+std::string DesignBaseName(const std::string& fileName) {
+    size_t dot = fileName.find('.');
+    return dot == std::string::npos ? std::string() : fileName.substr(0, dot + 1);
+}
+
+void LoadDesignDefaults(ExportOptions& options, HostConnection& host, OutputFileNames& files,
+                        LayerLists& layers, char separator) {
+    DefaultNames(host, files, true);
+    layers.IDFLayer.clear();
+    design::Design& design = *host.CurrentDesign;
+    auto all = design.GetLayers();
+    design::Layer* layer = nullptr;
+    while (all->Next(layer)) {
+        int32_t type = layer->Type();
+        int32_t physical = layer->PhysicalLayer();
+        if (type == 4 && physical == 1) {
+            layers.IDFLayer.push_back(layer->Name());
+            options.IDFLayer = layers.IDFLayer.back();
+        } else if (type == 4 && physical > 1) {
+            layers.BotIDFLayer.push_back(layer->Name());
+            options.BotIDFLayer = layers.BotIDFLayer.back();
+        } else if (type == 5) {
+            layers.BoardLayer.push_back(layer->Name());
+            layers.SelectedBoardLayer = layers.BoardLayer.back();
+            board::ThicknessFromBoardLayer(options, design, layers.SelectedBoardLayer, separator);
+            std::string mm = ThicknessMillimetres(layer->Thickness(), separator);
+            if (!mm.empty()) options.BoardThickness = mm;
+        }
+    }
+}
+
+void ApplyFormatDefaults(ExportOptions& options, const HostConnection& host, OutputFileNames& files) {
+    DefaultNames(host, files, false);
+    options.IDFSyntax = "2.0";
+}
+
+void UnitsChanged(ExportOptions& options, HostConnection& host, const LayerLists& layers, char separator) {
+    if (host.CurrentDesign && !layers.SelectedBoardLayer.empty())
+        board::ThicknessFromBoardLayer(options, *host.CurrentDesign, layers.SelectedBoardLayer, separator);
+    // The field is reset to 1.6 mm before conversion, so the factors below give exactly 62 thou and
+    // 0.062 inch whatever the layer said.
+    const double t = 1.6;
+    double value = t;
+    if (options.UnitsSelected(0)) value = t;
+    else if (options.UnitsSelected(1)) value = t * 38.75;
+    else if (options.UnitsSelected(2)) value = t / 10;
+    else value = t * 0.03875;
+    options.BoardThickness = NumberText(value, separator);
+}
+
+}  // namespace corvane::run

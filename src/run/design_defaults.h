@@ -1,0 +1,31 @@
+#pragma once
+// What the main window derives from the design and from its own choices: the default output file
+// names, the layer lists, the format defaults and the thickness for the chosen unit. Shared by the
+// window and the command line so both start an export from the same values.
+
+#include <string>
+#include <vector>
+
+#include "run/export_options.h"
+#include "run/run_state.h"
+
+namespace corvane::run {
+
+struct LayerLists {
+    std::vector<std::string> IDFLayer;     // type 4 on physical layer 1
+    std::vector<std::string> BotIDFLayer;  // type 4 on a physical layer above 1
+    std::vector<std::string> BoardLayer;   // type 5, the hidden list
+    std::string SelectedBoardLayer;
+};
+
+// The leading part of fileName up to and including its first "."; empty without a ".".
+std::string DesignBaseName(const std::string& fileName);
+
+// Default output names and layer lists from the design. Host failures are not caught here.
+void LoadDesignDefaults(ExportOptions& options, HostConnection& host, OutputFileNames& files,
+                        LayerLists& layers, char separator);
+void ApplyFormatDefaults(ExportOptions& options, const HostConnection& host, OutputFileNames& files);
+// Rewrites BoardThickness for the selected unit: 1.6, 62, 0.16 or 0.062.
+void UnitsChanged(ExportOptions& options, HostConnection& host, const LayerLists& layers, char separator);
+
+}  // namespace corvane::run

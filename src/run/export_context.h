@@ -1,0 +1,39 @@
+#pragma once
+// What every section writer of an export works with: the shared records, the three output
+// channels and the two seams to the outside (user interaction, regional settings and clock).
+
+#include <string>
+#include <vector>
+
+#include "run/export_options.h"
+#include "run/line_writer.h"
+#include "run/regional.h"
+#include "run/run_state.h"
+#include "run/user_interaction.h"
+
+namespace corvane::run {
+
+struct ExportContext {
+    ExportOptions& options;
+    ExportRun& run;
+    HostConnection& host;
+    OutputFileNames& files;
+    OutputChannels& out;
+    UserInteraction& ui;
+    const Regional& regional;
+
+    // Report lines raised before the report file is open (the board name is checked while the
+    // board header is written); the report's opening lines are followed by them.
+    std::vector<std::string> heldReportLines;
+
+    char Separator() const { return regional.DecimalSeparator(); }
+    design::Design& Design() const { return *host.CurrentDesign; }
+};
+
+// Shows a message box with an OK button.
+inline void ShowMessage(ExportContext& ctx, const std::string& text, const std::string& title,
+                        MsgIcon icon) {
+    ctx.ui.MessageBox(text, title, icon, MsgButtons::Ok);
+}
+
+}  // namespace corvane::run

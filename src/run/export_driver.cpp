@@ -1,0 +1,64 @@
+#include "run/export_driver.h"
+
+#include <exception>
+
+#include "board/areas.h"
+#include "board/board_outline.h"
+#include "board/placement.h"
+#include "run/output_files.h"
+
+namespace corvane::run {
+
+void ComputeUnitDivisor(ExportContext& ctx) {
+    const ExportOptions& o = ctx.options;
+    if (o.UnitsSelected(0)) ctx.run.UnitDivisor = 100000;
+    else if (o.UnitsSelected(1)) ctx.run.UnitDivisor = 2540;
+    else if (o.UnitsSelected(2)) ctx.run.UnitDivisor = 1000000;
+    else ctx.run.UnitDivisor = 2540000;
+}
+
+ExportSections DefaultSections() {
+    return ExportSections{
+        [](ExportContext& c) { OpenOutputFiles(c); },
+        [](ExportContext& c) { board::WriteBoardOutline(c); },
+        [](ExportContext& c) { board::WriteAreas(c); },
+        [](ExportContext& c) { board::WritePlacement(c); },
+    };
+}
+
+bool RunExport(ExportContext& ctx, const ExportSections& sections) {
+    ExportRun& run = ctx.run;
+    ComputeUnitDivisor(ctx);
+    ctx.ui.SetPointer(kPointerHourglass);
+    run.ContinueExport = true;
+    run.NoPartCount = 0;
+    run.InvalidNamesFound = false;
+    ctx.heldReportLines.clear();
+    try {
+        sections.OpenOutputFiles(ctx);
+        if (run.ContinueExport) sections.WriteBoardOutline(ctx);
+        if (run.ContinueExport) {
+            if (ctx.options.chkAreas == 1) sections.WriteAreas(ctx);
+            if (run.ContinueExport) sections.WritePlacement(ctx);
+        }
+    } catch (const std::exception& e) {
+        // A failure no section caught still ends the run cleanly: files closed, pointer restored.
+        run.ContinueExport = false;
+        ShowMessage(ctx, std::string("An unexpected error ended the export: ") + e.what(), kAppTitle,
+                    MsgIcon::Critical);
+    } catch (...) {
+        run.ContinueExport = false;
+        ShowMessage(ctx, "An unexpected error ended the export", kAppTitle, MsgIcon::Critical);
+    }
+    run.CurrentComponent = nullptr;
+    if (!ctx.out.board.Close() | !ctx.out.library.Close() | !ctx.out.report.Close()) {
+        // The last buffered lines could not be written: the files are incomplete.
+        if (run.ContinueExport)
+            ShowMessage(ctx, "Error: Bad file name or Path", kAppTitle, MsgIcon::Critical);
+        run.ContinueExport = false;
+    }
+    ctx.ui.SetPointer(kPointerDefault);
+    return run.ContinueExport;
+}
+
+}  // namespace corvane::run

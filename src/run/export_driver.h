@@ -1,0 +1,28 @@
+#pragma once
+// One export from start to end: unit divisor, run-state reset, the sections in their order with
+// the continue flag, and the files closed and pointer restored whatever happened.
+
+#include <functional>
+
+#include "run/export_context.h"
+
+namespace corvane::run {
+
+// Sets UnitDivisor from the selected IDFUnits member: 100000 (mm), 2540 (thou), 1000000 (cm),
+// 2540000 (inch, or no member of 0 to 2 selected).
+void ComputeUnitDivisor(ExportContext& ctx);
+
+// The section writers the driver calls; tests replace them to watch the sequence.
+struct ExportSections {
+    std::function<void(ExportContext&)> OpenOutputFiles;
+    std::function<void(ExportContext&)> WriteBoardOutline;
+    std::function<void(ExportContext&)> WriteAreas;
+    std::function<void(ExportContext&)> WritePlacement;
+};
+
+ExportSections DefaultSections();
+
+// Returns true when the export ran to its end with ContinueExport still set.
+bool RunExport(ExportContext& ctx, const ExportSections& sections = DefaultSections());
+
+}  // namespace corvane::run

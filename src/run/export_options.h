@@ -1,0 +1,58 @@
+#pragma once
+// Every user choice an export reads, named after the main window's controls. Check boxes are
+// 16-bit values that count as set only at 1; option groups hold the index of their selected member.
+
+#include <cstdint>
+#include <string>
+
+namespace corvane::run {
+
+inline constexpr const char* kProgramVersion = "5.1.2";
+inline constexpr const char* kAppTitle = "Corvane Cadstar-IDF Translator";
+
+struct ExportOptions {
+    // Choices the user sees.
+    std::string IDFSyntax = "2.0";      // "3.0" selects the IDF 3.0 forms; any other text the 2.0 forms
+    int IDFUnits = 0;                   // selected member: 0 mm, 1 thou, 2 cm, 3 inch
+    std::string BoardThickness = "1.6"; // output units, written unchecked
+    std::string IDFLayer;               // first layer whose outlines give part shapes
+    std::string BotIDFLayer;            // second such layer
+    int16_t chkAutoGen = 1;
+    int16_t chkExportIDFReport = 1;
+    int16_t chkOutputDrilledHoles = 1;
+    int16_t blnSinglePinCompToHole = 1;
+    int16_t chkExportPins = 0;
+    int16_t chkExcludeNames = 1;
+    std::string Exclusion1 = "TP";
+    std::string Exclusion2 = "H";
+    std::string Exclusion3;
+    std::string Exclusion4;
+    int16_t chkExcludeHoleParts = 0;
+    int16_t chkDefaultHeight = 0;
+    std::string DefaultHeight;          // output units, as typed
+    std::string HeightAttribName = "height";
+
+    // Fixed settings: held but never shown.
+    int16_t chkAreas = 0;
+    int16_t OutputProp = 1;
+    int IDFFormat = 3;                  // member 3 "SolidWorks" or member 4 "IDFFormat"
+    int16_t chkFixAll = 0;
+    int16_t chkReverseMirroredRotation = 0;
+    int16_t chkSwapNames = 0;
+    int16_t chkLocale = 0;
+    int16_t chkExportVias = 0;
+    int16_t chkReplaceNames = 0;
+    int16_t chkWrapNames = 1;
+    int16_t chkReplaceSpaces = 1;
+    int16_t chkCutouts = 0;
+
+    // Values of the settings file.
+    std::string IDFHeightAttribName;
+    std::string IDFCompSeparator;
+
+    bool IsIdf3() const;                         // IDFSyntax equals "3.0" without regard to case
+    bool UnitsSelected(int member) const { return IDFUnits == member; }
+    bool FormatSelected(int member) const { return IDFFormat == member; }
+};
+
+}  // namespace corvane::run

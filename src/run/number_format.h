@@ -1,0 +1,53 @@
+#pragma once
+// How numbers become text and text becomes numbers in every output file. None of these touch the
+// process locale: the decimal separator is always passed in.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "design/design_model.h"
+
+namespace corvane::run {
+
+// At most 15 significant digits, no trailing zeros, no separator for whole values; exponent form
+// (1E+15, 1.5E-07) when the decimal exponent is below -4 or 15 and above. A negative zero is 0.
+std::string GeneralForm(double value, char separator);
+
+// The number-as-text form: the general form, "-" for negative values, "0" before the separator
+// below 1 (0.5, -0.25).
+inline std::string NumberText(double value, char separator) { return GeneralForm(value, separator); }
+
+// The number-item form: a sign position (space or "-"), the magnitude in the general form without
+// a zero before the separator below 1, and one trailing space: " 0 ", " .5 ", "-12.5 ".
+std::string NumberItem(double value, char separator);
+
+// The general reading: the user's decimal separator, surrounding spaces allowed, fails (returns
+// false) on text that is no number.
+bool GeneralRead(std::string_view text, char separator, double& out);
+// The general reading of a host variant: a number is itself, a text is read as above.
+bool GeneralReadVariant(const design::Variant& value, char separator, double& out);
+
+// The lenient reading: "." as separator whatever the locale, spaces skipped, reads as far as the
+// text forms a number, 0 when nothing can be read ("12.5mm" gives 12.5, "abc" gives 0).
+double LenientRead(std::string_view text);
+
+// A host variant as text: a text as it is, a number in the general form with the user's separator.
+std::string VariantText(const design::Variant& value, char separator);
+
+// Rounds to the nearest integer, halves to the even neighbour (90.5 gives 90, 91.5 gives 92).
+// Throws std::overflow_error when the result does not fit in 16 bits.
+int16_t RoundToInt16(double value);
+
+// Every "," becomes "."; the length is kept.
+std::string ReplaceCommas(std::string text);
+// Every " " becomes "_"; the length is kept.
+std::string ReplaceSpaces(std::string text);
+
+// Case-insensitive comparisons of names and keywords (ASCII letters).
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+bool ContainsNoCase(std::string_view text, std::string_view part);
+std::string ToUpperAscii(std::string_view text);
+
+}  // namespace corvane::run

@@ -1,0 +1,13 @@
+#pragma once
+// Choosing, opening and heading the three output files.
+
+#include "run/export_context.h"
+
+namespace corvane::run {
+
+// Makes sure each output file may be written (overwrite question, save dialog), opens the board,
+// library and report files and writes their opening lines. Clears ContinueExport on failure; files
+// opened so far stay open for the driver to close.
+void OpenOutputFiles(ExportContext& ctx);
+
+}  // namespace corvane::run

@@ -1,0 +1,39 @@
+#pragma once
+// The shared records of one export: the run state, the host connection and the held output file
+// names. Plain data; the operations that change them say so.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "design/design_model.h"
+
+namespace corvane::run {
+
+struct ExportRun {
+    bool ContinueExport = true;
+    int32_t UnitDivisor = 100000;                    // design units per output unit
+    design::Component* CurrentComponent = nullptr;
+    std::vector<std::string> LibraryPartNames;       // library keys in writing order
+    int16_t LibraryPartCount = 0;
+    int16_t GeneratedShapeCount = 0;
+    int16_t NoPartCount = 0;
+    bool InvalidNamesFound = false;
+};
+
+struct HostConnection {
+    bool HostConnected = false;
+    design::Application* HostApplication = nullptr;
+    std::string HostVersion;
+    design::Design* CurrentDesign = nullptr;
+    std::string DesignDirectory;  // up to and including the last path separator
+    std::string DesignFileName;   // after the last path separator
+};
+
+struct OutputFileNames {
+    std::string BoardFileName;
+    std::string LibraryFileName;
+    std::string ReportFileName;
+};
+
+}  // namespace corvane::run

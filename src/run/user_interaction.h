@@ -1,0 +1,37 @@
+#pragma once
+// Everything the export shows or asks: message boxes, yes/no questions, save dialogs, the pointer
+// and the progress bar. The window, the command line and a recording fake in the tests implement it.
+
+#include <string>
+
+namespace corvane::run {
+
+enum class MsgIcon { None, Information, Critical, Exclamation };
+enum class MsgButtons { Ok, YesNo };
+enum class MsgResult { Ok, Yes, No };
+
+// Pointer codes as the system names them.
+inline constexpr int kPointerDefault = 0;
+inline constexpr int kPointerHourglass = 11;
+
+struct FileDialogRequest {
+    std::string title;
+    std::string filter;            // "description |pattern", e.g. "IDF Layout files (*.EMN) |*.EMN"
+    std::string defaultExtension;  // may be empty
+    std::string initialDirectory;  // may be empty
+    std::string initialName;       // may be empty
+};
+
+class UserInteraction {
+public:
+    virtual ~UserInteraction() = default;
+    // A line break inside text is a single carriage return.
+    virtual MsgResult MessageBox(const std::string& text, const std::string& title, MsgIcon icon,
+                                 MsgButtons buttons) = 0;
+    // The chosen name, or an empty text when the user cancelled.
+    virtual std::string SaveFileDialog(const FileDialogRequest& request) = 0;
+    virtual void SetPointer(int pointerCode) = 0;
+    virtual void SetProgress(double value) = 0;  // 0 to 100
+};
+
+}  // namespace corvane::run

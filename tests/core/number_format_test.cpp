@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "run/number_format.h"
+
+TEST(NumberFormat, Placeholder) { EXPECT_EQ(corvane::run::GeneralForm(12.5, '.'), "12.5"); }
