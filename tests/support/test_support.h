@@ -1,0 +1,91 @@
+#pragma once
+// Shared test fixtures: a recording fake of the user-interaction seam that keeps every message box,
+// question, dialog, pointer and progress value, and a bundle that owns every record an export
+// needs, with in-memory output channels and fixed regional settings.
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "design/memory_design.h"
+#include "run/export_context.h"
+
+namespace corvane::test {
+
+struct RecordedMessage {
+    std::string text, title;
+    run::MsgIcon icon;
+    run::MsgButtons buttons;
+};
+
+class RecordingInteraction final : public run::UserInteraction {
+public:
+    run::MsgResult MessageBox(const std::string& text, const std::string& title, run::MsgIcon icon,
+                              run::MsgButtons buttons) override {
+        messages.push_back({text, title, icon, buttons});
+        if (buttons == run::MsgButtons::YesNo) {
+            if (answers.empty()) return run::MsgResult::Yes;
+            run::MsgResult r = answers.front();
+            answers.pop_front();
+            return r;
+        }
+        return run::MsgResult::Ok;
+    }
+    std::string SaveFileDialog(const run::FileDialogRequest& request) override {
+        dialogs.push_back(request);
+        if (dialogAnswers.empty()) return std::string();
+        std::string r = dialogAnswers.front();
+        dialogAnswers.pop_front();
+        return r;
+    }
+    void SetPointer(int code) override { pointers.push_back(code); }
+    void SetProgress(double value) override { progress.push_back(value); }
+
+    std::vector<RecordedMessage> messages;
+    std::vector<run::FileDialogRequest> dialogs;
+    std::vector<int> pointers;
+    std::vector<double> progress;
+    std::deque<run::MsgResult> answers;      // answers to yes/no questions, Yes when empty
+    std::deque<std::string> dialogAnswers;   // names returned by save dialogs, cancel when empty
+};
+
+// Everything one export needs. The channels start open in memory unless openChannels is false.
+struct TestExport {
+    explicit TestExport(char separator = '.', bool openChannels = true)
+        : regional(separator, run::DateTime{2026, 12, 13, 9, 5, 7}) {
+        app.design = std::make_unique<design::memory::MemDesign>();
+        app.design->name = "C:\\pcb\\demo.pcb";
+        host.HostConnected = true;
+        host.HostApplication = &app;
+        host.HostVersion = app.version;
+        host.CurrentDesign = app.design.get();
+        host.DesignDirectory = "C:\\pcb\\";
+        host.DesignFileName = "demo.pcb";
+        if (openChannels) {
+            out.board.OpenInMemory();
+            out.library.OpenInMemory();
+            out.report.OpenInMemory();
+        }
+    }
+
+    design::memory::MemDesign& design() { return *app.design; }
+    std::string board() const { return out.board.Contents(); }
+    std::string library() const { return out.library.Contents(); }
+    std::string report() const { return out.report.Contents(); }
+
+    design::memory::MemApplication app;
+    run::ExportOptions options;
+    run::ExportRun run;
+    run::HostConnection host;
+    run::OutputFileNames files;
+    run::OutputChannels out;
+    RecordingInteraction ui;
+    run::FixedRegional regional;
+    run::ExportContext ctx{options, run, host, files, out, ui, regional, {}};
+};
+
+// A point of an outline: x, y in design units and its point type code.
+inline design::memory::MemPoint Pt(double x, double y, int16_t type = 0) { return {x, y, type}; }
+
+}  // namespace corvane::test
