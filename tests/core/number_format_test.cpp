@@ -1,6 +1,157 @@
 #include <gtest/gtest.h>
 
-#include "run/number_format.h"
-#include "test_support.h"
+#include <stdexcept>
 
-TEST(NumberFormat, Placeholder) { EXPECT_EQ(corvane::run::GeneralForm(12.5, '.'), "12.5"); }
+#include "run/line_writer.h"
+#include "run/number_format.h"
+
+using namespace corvane::run;
+
+namespace {
+
+struct FormRow {
+    double value;
+    char separator;
+    const char* text;  // number as text
+    const char* item;  // number item
+};
+
+const FormRow kForms[] = {
+    {12.5, '.', "12.5", " 12.5 "},
+    {12, '.', "12", " 12 "},
+    {0, '.', "0", " 0 "},
+    {-0.0, '.', "0", " 0 "},  // a mirrored or rotated 0 is still zero
+    {3, '.', "3", " 3 "},
+    {0.5, '.', "0.5", " .5 "},
+    {-0.25, '.', "-0.25", "-.25 "},
+    {-12.5, '.', "-12.5", "-12.5 "},
+    {12.5, ',', "12,5", " 12,5 "},
+    {0.0001, '.', "0.0001", " .0001 "},
+    {0.00001, '.', "1E-05", " 1E-05 "},
+    {1.5e-7, '.', "1.5E-07", " 1.5E-07 "},
+    {1e15, '.', "1E+15", " 1E+15 "},
+    {123456789012345, '.', "123456789012345", " 123456789012345 "},
+    {80000.0 / 2540, '.', "31.496062992126", " 31.496062992126 "},
+    {1.0 / 3, '.', "0.333333333333333", " .333333333333333 "},
+    {1.6 * 38.75, '.', "62", " 62 "},
+    {1.6 * 0.03875, ',', "0,062", " ,062 "},
+};
+
+TEST(NumberFormat, TextAndItemForms) {
+    for (const FormRow& row : kForms) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(NumberText(row.value, row.separator), row.text);
+        EXPECT_EQ(NumberItem(row.value, row.separator), row.item);
+    }
+}
+
+TEST(NumberFormat, GeneralReadingTakesTheUserSeparatorAndFailsOnNoNumber) {
+    struct Row {
+        const char* text;
+        char separator;
+        bool ok;
+        double value;
+    } rows[] = {
+        {"12.5", '.', true, 12.5}, {"12,5", ',', true, 12.5}, {" 3 ", '.', true, 3},
+        {"-1", '.', true, -1},     {"1e3", '.', true, 1000},  {"3.0", '.', true, 3},
+        {"12.5", ',', false, 0},   {"abc", '.', false, 0},    {"", '.', false, 0},
+        {"12.5mm", '.', false, 0}, {"1e", '.', false, 0},     {"-", '.', false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        double v = -99;
+        EXPECT_EQ(GeneralRead(row.text, row.separator, v), row.ok);
+        if (row.ok) {
+            EXPECT_DOUBLE_EQ(v, row.value);
+        }
+    }
+    double v = 0;
+    EXPECT_TRUE(GeneralReadVariant(corvane::design::Variant(160000.0), ',', v));
+    EXPECT_EQ(v, 160000);
+}
+
+TEST(NumberFormat, LenientReadingReadsAsFarAsItCan) {
+    struct Row {
+        const char* text;
+        double value;
+    } rows[] = {
+        {"12.5mm", 12.5}, {"abc", 0}, {"", 0}, {" 1 2", 12}, {"-1", -1}, {"1,5", 1},
+        {".5", 0.5},      {"1e2", 100}, {"2e", 2}, {"  -0.125", -0.125},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_DOUBLE_EQ(LenientRead(row.text), row.value);
+    }
+}
+
+TEST(NumberFormat, RoundingSendsHalvesToTheEvenNeighbour) {
+    struct Row {
+        double value;
+        int expected;
+    } rows[] = {{89.5, 90}, {90.5, 90}, {91.5, 92}, {-90.5, -90}, {-0.5, 0}, {126.87, 127}, {-233.2, -233}};
+    for (const Row& row : rows) EXPECT_EQ(RoundToInt16(row.value), row.expected) << row.value;
+    EXPECT_THROW(RoundToInt16(40000), std::overflow_error);
+    EXPECT_THROW(RoundToInt16(std::numeric_limits<double>::quiet_NaN()), std::overflow_error);
+}
+
+TEST(NumberFormat, ReplacementsKeepTheLength) {
+    EXPECT_EQ(ReplaceCommas("1,2,3"), "1.2.3");
+    EXPECT_EQ(ReplaceCommas(",,,"), "...");
+    EXPECT_EQ(ReplaceCommas("abc"), "abc");
+    EXPECT_EQ(ReplaceSpaces("CAP 10N x"), "CAP_10N_x");
+}
+
+std::string Layout(ColumnStops stops, void (*build)(LineWriter&)) {
+    LineWriter w(stops);
+    w.OpenInMemory();
+    build(w);
+    return w.Contents();
+}
+
+TEST(LineWriter, ReportColumnStopsWrapAPassedStop) {
+    EXPECT_EQ(Layout(ColumnStops::Wrap, [](LineWriter& w) { w.Text("ab").Tab(5).Text("c").EndLine(); }),
+              "ab  c\r\n");
+    EXPECT_EQ(Layout(ColumnStops::Wrap, [](LineWriter& w) { w.Text("abcd").Tab(5).Text("e").EndLine(); }),
+              "abcde\r\n");
+    EXPECT_EQ(Layout(ColumnStops::Wrap, [](LineWriter& w) { w.Text("abcdef").Tab(3).Text("x").EndLine(); }),
+              "abcdef\r\n  x\r\n");
+    EXPECT_EQ(Layout(ColumnStops::Wrap, [](LineWriter& w) { w.EndLine(); w.Spc(2).Text("z").EndLine(); }),
+              "\r\n  z\r\n");
+}
+
+TEST(LineWriter, IdfColumnStopsNeverSplitOrGlueARecord) {
+    EXPECT_EQ(Layout(ColumnStops::Guarded, [](LineWriter& w) { w.Text("ab").Tab(5).Text("c").EndLine(); }),
+              "ab  c\r\n");
+    EXPECT_EQ(Layout(ColumnStops::Guarded, [](LineWriter& w) { w.Text("abcd").Tab(5).Text("e").EndLine(); }),
+              "abcd e\r\n");
+    EXPECT_EQ(Layout(ColumnStops::Guarded, [](LineWriter& w) { w.Text("abcdef").Tab(3).Text("x").EndLine(); }),
+              "abcdef x\r\n");
+    EXPECT_EQ(Layout(ColumnStops::Guarded, [](LineWriter& w) { w.Text("abc ").Tab(3).Text("x").EndLine(); }),
+              "abc x\r\n");
+}
+
+TEST(LineWriter, PointLineLayout) {
+    // loop 0 at x 12.5, y 0, angle 0: the loop number item takes three columns.
+    std::string line = Layout(ColumnStops::Guarded, [](LineWriter& w) {
+        w.Text(NumberItem(0, '.')).Tab(10).Text("12.5").Tab(30).Text("0").Tab(50).Text("0").EndLine();
+    });
+    EXPECT_EQ(line, " 0 " + std::string(6, ' ') + "12.5" + std::string(16, ' ') + "0" + std::string(19, ' ') +
+                        "0\r\n");
+}
+
+TEST(LineWriter, WritesThroughToAFileOnlyWhenClosedOrFull) {
+    std::string path = testing::TempDir() + "line_writer_test.txt";
+    LineWriter w(ColumnStops::Wrap);
+    ASSERT_TRUE(w.Open(path));
+    for (int i = 0; i < 20000; ++i) w.Line("0123456789");
+    EXPECT_TRUE(w.Close());
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 0, SEEK_END);
+    EXPECT_EQ(std::ftell(f), 20000 * 12);
+    std::fclose(f);
+    EXPECT_FALSE(w.Open(testing::TempDir() + "no/such/dir/file.txt"));
+    EXPECT_THROW(w.Text("x"), std::runtime_error);
+}
+
+}  // namespace

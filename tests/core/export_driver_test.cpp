@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "run/export_driver.h"
+#include "test_support.h"
+
+using namespace corvane;
+using corvane::test::TestExport;
+
+namespace {
+
+// Sections that record their calls; the named one clears the continue flag (or throws).
+struct RecordingSections {
+    std::vector<std::string> calls;
+    std::string failing;
+    bool throwInstead = false;
+
+    run::ExportSections Make() {
+        auto section = [this](const char* name) {
+            return [this, name](run::ExportContext& ctx) {
+                calls.push_back(name);
+                if (failing == name) {
+                    if (throwInstead) throw std::runtime_error("boom");
+                    ctx.run.ContinueExport = false;
+                }
+            };
+        };
+        return {section("open"), section("outline"), section("areas"), section("placement")};
+    }
+};
+
+TEST(ExportDriver, UnitDivisorFollowsTheFirstSelectedUnit) {
+    struct Row {
+        int units;
+        int32_t divisor;
+    } rows[] = {{0, 100000}, {1, 2540}, {2, 1000000}, {3, 2540000}, {7, 2540000}};
+    for (const Row& row : rows) {
+        TestExport t;
+        t.options.IDFUnits = row.units;
+        run::ComputeUnitDivisor(t.ctx);
+        EXPECT_EQ(t.run.UnitDivisor, row.divisor) << row.units;
+    }
+}
+
+TEST(ExportDriver, SectionSequenceAndStopRules) {
+    struct Row {
+        const char* failing;
+        int16_t areas;
+        std::vector<std::string> expected;
+        bool finished;
+    } rows[] = {
+        {"", 0, {"open", "outline", "placement"}, true},
+        {"", 1, {"open", "outline", "areas", "placement"}, true},
+        {"open", 1, {"open"}, false},
+        {"outline", 1, {"open", "outline"}, false},
+        {"areas", 1, {"open", "outline", "areas"}, false},
+        {"placement", 0, {"open", "outline", "placement"}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.failing);
+        TestExport t;
+        t.options.chkAreas = row.areas;
+        t.run.NoPartCount = 5;
+        t.run.InvalidNamesFound = true;
+        t.run.ContinueExport = false;  // a stopped earlier run must not stop this one
+        RecordingSections sections;
+        sections.failing = row.failing;
+        EXPECT_EQ(run::RunExport(t.ctx, sections.Make()), row.finished);
+        EXPECT_EQ(sections.calls, row.expected);
+        EXPECT_EQ(t.run.NoPartCount, 0);
+        EXPECT_FALSE(t.run.InvalidNamesFound);
+        EXPECT_EQ(t.ui.pointers, (std::vector<int>{run::kPointerHourglass, run::kPointerDefault}));
+        EXPECT_FALSE(t.out.board.IsOpen());
+        EXPECT_FALSE(t.out.library.IsOpen());
+        EXPECT_FALSE(t.out.report.IsOpen());
+    }
+}
+
+TEST(ExportDriver, AnUncaughtErrorStillEndsTheRunCleanly) {
+    TestExport t;
+    RecordingSections sections;
+    sections.failing = "outline";
+    sections.throwInstead = true;
+    EXPECT_FALSE(run::RunExport(t.ctx, sections.Make()));
+    EXPECT_EQ(sections.calls, (std::vector<std::string>{"open", "outline"}));
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_EQ(t.ui.messages[0].text, "An unexpected error ended the export: boom");
+    EXPECT_EQ(t.ui.pointers.back(), run::kPointerDefault);
+    EXPECT_FALSE(t.out.board.IsOpen());
+}
+
+}  // namespace

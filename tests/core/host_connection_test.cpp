@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "design/host_connection.h"
+#include "run/design_defaults.h"
+#include "test_support.h"
+
+using namespace corvane;
+using corvane::test::RecordingInteraction;
+
+namespace {
+
+const char* const kNotFound =
+    "The Cadstar OLE Server could not be found\rPlease check that Cadstar 3.0.1 or later is running";
+
+std::string TooOld(const std::string& version) {
+    return "This program requires Cadstar for Windows Version 3.0.1 or later\rYou are currently running Version " +
+           version + "    Please contact\ryour distributor to obtain an updated version of Cadstar for Windows";
+}
+
+TEST(HostConnection, VersionCheck) {
+    struct Row {
+        const char* version;
+        bool connected;
+        const char* title;  // message title, empty for none
+    } rows[] = {
+        {"3.0.1", true, ""},
+        {"5.1.23", true, ""},
+        {"3.1", true, ""},
+        {"4.0.0", true, ""},
+        {"3.0.0", false, "Corvane Cadstar-IDF Translator"},
+        {"2.5.4", false, "Corvane Cadstar-IDF Translator"},
+        {"3.0", false, "Corvane Cadstar-IDF Translator"},  // no release part: release 0
+        {"3.0.x", false, "Corvane Cadstar-IDF Translator"},
+        {"3-x.1", false, "Cadstar OLE Server Not Found"},
+        {"4", false, "Cadstar OLE Server Not Found"},
+        {"", false, "Cadstar OLE Server Not Found"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version);
+        design::memory::MemApplication app;
+        app.version = row.version;
+        app.design = std::make_unique<design::memory::MemDesign>();
+        app.design->name = "C:\\pcb\\board.pcb";
+        run::HostConnection host;
+        RecordingInteraction ui;
+        design::ConnectToHost(host, &app, ui);
+        EXPECT_EQ(host.HostConnected, row.connected);
+        if (std::string(row.title).empty()) {
+            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_EQ(host.DesignFileName, "board.pcb");
+            continue;
+        }
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].title, row.title);
+        if (std::string(row.title) == "Cadstar OLE Server Not Found") {
+            EXPECT_EQ(ui.messages[0].text, kNotFound);
+            EXPECT_EQ(ui.messages[0].icon, run::MsgIcon::Information);
+        } else {
+            EXPECT_EQ(ui.messages[0].text, TooOld(row.version));
+            EXPECT_EQ(ui.messages[0].icon, run::MsgIcon::None);
+        }
+        EXPECT_EQ(host.CurrentDesign, nullptr);
+    }
+}
+
+TEST(HostConnection, NoRunningHost) {
+    run::HostConnection host;
+    RecordingInteraction ui;
+    design::ConnectToHost(host, nullptr, ui);
+    EXPECT_FALSE(host.HostConnected);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kNotFound);
+    EXPECT_EQ(ui.messages[0].title, "Cadstar OLE Server Not Found");
+}
+
+TEST(HostConnection, DesignPathSplit) {
+    struct Row {
+        const char* name;
+        const char* directory;
+        const char* file;
+    } rows[] = {
+        {"C:\\pcb\\board.pcb", "C:\\pcb\\", "board.pcb"},
+        {"/boards/demo board.pcb", "/boards/", "demo board.pcb"},
+        {"board.pcb", "", ""},  // no separator: both stay empty, the host stays connected
+        {"", "", ""},
+    };
+    for (const Row& row : rows) {
+        design::memory::MemApplication app;
+        app.design = std::make_unique<design::memory::MemDesign>();
+        app.design->name = row.name;
+        run::HostConnection host;
+        RecordingInteraction ui;
+        design::ConnectToHost(host, &app, ui, true);
+        EXPECT_TRUE(host.HostConnected);
+        EXPECT_EQ(host.DesignDirectory, row.directory) << row.name;
+        EXPECT_EQ(host.DesignFileName, row.file) << row.name;
+        EXPECT_TRUE(app.design->allSheets);
+    }
+}
+
+TEST(HostConnection, NoOpenDesignIsSilent) {
+    design::memory::MemApplication app;
+    run::HostConnection host;
+    RecordingInteraction ui;
+    design::ConnectToHost(host, &app, ui);
+    EXPECT_TRUE(host.HostConnected);
+    EXPECT_EQ(host.CurrentDesign, nullptr);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+design::memory::MemLayer MakeLayer(const char* name, int type, int physical, design::Variant thickness) {
+    design::memory::MemLayer layer;
+    layer.name = name;
+    layer.type = type;
+    layer.physicalLayer = physical;
+    layer.thickness = std::move(thickness);
+    return layer;
+}
+
+TEST(DesignDefaults, NamesAndLayerListsFromTheDesign) {
+    test::TestExport t(',');
+    t.host.DesignFileName = "board.rev.pcb";
+    auto& layers = t.design().layers;
+    layers.push_back(MakeLayer("Assembly Top", 4, 1, std::string()));
+    layers.push_back(MakeLayer("Silk Top", 4, 1, std::string()));
+    layers.push_back(MakeLayer("Assembly Bottom", 4, 2, std::string()));
+    layers.push_back(MakeLayer("Board", 5, 0, 160000.0));
+    layers.push_back(MakeLayer("Copper", 1, 1, std::string()));
+    run::LayerLists lists;
+    run::LoadDesignDefaults(t.options, t.host, t.files, lists, ',');
+    EXPECT_EQ(t.files.BoardFileName, "C:\\pcb\\board.emn");
+    EXPECT_EQ(t.files.LibraryFileName, "C:\\pcb\\board.emp");
+    EXPECT_EQ(t.files.ReportFileName, "C:\\pcb\\board.irp");
+    EXPECT_EQ(lists.IDFLayer, (std::vector<std::string>{"Assembly Top", "Silk Top"}));
+    EXPECT_EQ(t.options.IDFLayer, "Silk Top");
+    EXPECT_EQ(t.options.BotIDFLayer, "Assembly Bottom");
+    EXPECT_EQ(lists.BoardLayer, (std::vector<std::string>{"Board"}));
+    EXPECT_EQ(t.options.BoardThickness, "1,6");
+
+    t.options.IDFSyntax = "3.0";
+    t.host.DesignFileName = "board";  // no dot: the extension follows the directory directly
+    run::ApplyFormatDefaults(t.options, t.host, t.files);
+    EXPECT_EQ(t.files.BoardFileName, "C:\\pcb\\emn");
+    EXPECT_EQ(t.files.LibraryFileName, "C:\\pcb\\emp");
+    EXPECT_EQ(t.files.ReportFileName, "C:\\pcb\\board.irp");
+    EXPECT_EQ(t.options.IDFSyntax, "2.0");
+}
+
+TEST(DesignDefaults, UnitsChangedWritesTheThicknessForTheUnit) {
+    struct Row {
+        int units;
+        char separator;
+        const char* text;
+    } rows[] = {{1, '.', "62"}, {0, '.', "1.6"}, {3, '.', "0.062"}, {2, '.', "0.16"}, {3, ',', "0,062"}};
+    for (const Row& row : rows) {
+        test::TestExport t(row.separator);
+        t.options.BoardThickness = "2.4";
+        t.options.IDFUnits = row.units;
+        run::UnitsChanged(t.options, t.host, run::LayerLists{}, row.separator);
+        EXPECT_EQ(t.options.BoardThickness, row.text);
+    }
+}
+
+}  // namespace
