@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "design/design_model.h"
@@ -15,6 +16,8 @@ struct ExportRun {
     int32_t UnitDivisor = 100000;                    // design units per output unit
     design::Component* CurrentComponent = nullptr;
     std::vector<std::string> LibraryPartNames;       // library keys in writing order
+    // The same keys upper-cased, so that a part type is recognised without scanning the list.
+    std::unordered_set<std::string> LibraryPartKeys;
     int16_t LibraryPartCount = 0;
     int16_t GeneratedShapeCount = 0;
     int16_t NoPartCount = 0;
