@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/cli_app.h"
+
+namespace fs = std::filesystem;
+using corvane::cli::RunCli;
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+Result Cli(std::vector<std::string> args) {
+    corvane::run::FixedRegional regional('.', corvane::run::DateTime{2026, 12, 13, 9, 5, 7});
+    corvane::cli::CliEnvironment env;
+    env.regional = &regional;
+    std::ostringstream out, err;
+    int status = RunCli(args, out, err, env);
+    return {status, out.str(), err.str()};
+}
+
+fs::path Scratch(const std::string& name) {
+    fs::path dir = fs::path(testing::TempDir()) / ("cli_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string Write(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+}
+
+const char* const kMinimalDesign = R"({"host": {"version": "5.1.23"},
+  "design": {"name": "/boards/mini.pcb", "board": [[0,0,0],[1000000,0,0],[1000000,500000,0],[0,0,1]]}})";
+
+TEST(CommandLine, UsageAndVersion) {
+    EXPECT_EQ(Cli({"--version"}).out, "5.1.2\n");
+    Result help = Cli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* flag : {"--idf", "--units", "--thickness", "--min-layer", "--max-layer", "--no-autogen",
+                             "--board-file", "--library-file", "--report-file", "--out-dir", "--no-report-details",
+                             "--no-holes", "--no-single-pin-holes", "--pins", "--no-name-stems", "--stems",
+                             "--exclude-hole-parts", "--height-attribute", "--default-height", "--overwrite",
+                             "--areas"})
+        EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+    EXPECT_EQ(Cli({}).status, 2);
+    EXPECT_EQ(Cli({"frobnicate"}).status, 2);
+    EXPECT_EQ(Cli({"export"}).status, 2);
+    EXPECT_EQ(Cli({"export", "a.json", "--bogus"}).status, 2);
+    EXPECT_EQ(Cli({"export", "a.json", "--idf"}).status, 2);
+}
+
+TEST(CommandLine, MissingSnapshotIsNoRunningHost) {
+    Result r = Cli({"export", (Scratch("missing") / "none.json").string()});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err,
+              "Cadstar OLE Server Not Found: The Cadstar OLE Server could not be found\n"
+              "Please check that Cadstar 3.0.1 or later is running\n");
+}
+
+TEST(CommandLine, MalformedSnapshotGivesOneLine) {
+    fs::path dir = Scratch("malformed");
+    std::string path = Write(dir / "bad.json", "{\"host\": {\"version\": \"5.1.23\"},\n  \"design\": [1, }\n");
+    Result r = Cli({"export", path});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, NotAPcbDesign) {
+    fs::path dir = Scratch("schematic");
+    std::string path = Write(dir / "sch.json", R"({"host": {"version": "5.1.23"}, "design": {"type": 2}})");
+    Result r = Cli({"export", path});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "Check Cadstar: Please ensure Cadstar is running and a PCB Design is loaded\n");
+}
+
+TEST(CommandLine, ExportWritesTheThreeFilesAndRefusesToOverwriteWithoutConsent) {
+    fs::path dir = Scratch("export");
+    std::string path = Write(dir / "mini.json", kMinimalDesign);
+    fs::path out = dir / "out";
+    Result first = Cli({"export", path, "--out-dir", out.string()});
+    ASSERT_EQ(first.status, 0) << first.err;
+    for (const char* name : {"mini.emn", "mini.emp", "mini.irp"}) EXPECT_TRUE(fs::exists(out / name)) << name;
+    EXPECT_NE(first.out.find((out / "mini.emn").string()), std::string::npos);
+
+    Result again = Cli({"export", path, "--out-dir", out.string()});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("No output file, processing cancelled"), std::string::npos) << again.err;
+
+    Result overwrite = Cli({"export", path, "--out-dir", out.string(), "--overwrite", "--units", "thou"});
+    EXPECT_EQ(overwrite.status, 0) << overwrite.err;
+}
+
+}  // namespace
