@@ -4,7 +4,7 @@ JOBS       ?= 2
 DEMO_OUT   ?= out/demo
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build demo test gui clean
+.PHONY: all deps configure build demo test gui sanitize fuzz clean
 
 all: build
 
@@ -28,6 +28,26 @@ test: build
 # Opens the window on the sample design.
 gui: build
 	@$(BUILD)/src/ui/corvane-idf-gui examples/demo-board.json
+
+# The core and its tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_GUI=OFF \
+	  -DCORVANE_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# Runs the snapshot fuzzer for FUZZ_SECONDS on a corpus seeded from the examples and golden cases.
+FUZZ_SECONDS ?= 600
+fuzz:
+	@scripts/install-deps.sh --with-fuzz
+	@CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON \
+	  -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_TESTS=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target corvane-fuzz-snapshot
+	@mkdir -p out/fuzz-corpus out/fuzz-crashes
+	@cp examples/*.json out/fuzz-corpus/ 2>/dev/null || true
+	@for f in tests/golden/*/design.json; do [ -f "$$f" ] && cp "$$f" "out/fuzz-corpus/$$(basename $$(dirname $$f)).json"; done; true
+	@build-fuzz/tools/fuzz/corvane-fuzz-snapshot -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \
+	  -artifact_prefix=out/fuzz-crashes/ -print_final_stats=1 out/fuzz-corpus tools/fuzz/seeds
 
 clean:
 	@rm -rf $(BUILD) out
