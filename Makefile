@@ -4,7 +4,7 @@ JOBS       ?= 2
 DEMO_OUT   ?= out/demo
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build demo test gui sanitize fuzz clean
+.PHONY: all deps configure build demo test gui sanitize fuzz bench clean
 
 all: build
 
@@ -28,6 +28,17 @@ test: build
 # Opens the window on the sample design.
 gui: build
 	@$(BUILD)/src/ui/corvane-idf-gui examples/demo-board.json
+
+# Release build; generates snapshots of 1000, 10000 and 32767 components and prints the figures.
+BENCH_SIZES ?= 1000 10000 32767
+bench: deps
+	@cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_TESTS=OFF >/dev/null
+	@cmake --build build-release -j $(JOBS) --target corvane-bench corvane-gen-design
+	@mkdir -p out/bench
+	@for n in $(BENCH_SIZES); do \
+	  [ -f out/bench/design-$$n.json ] || build-release/tools/gen_design/corvane-gen-design $$n out/bench/design-$$n.json --seed 1; \
+	done
+	@build-release/tools/bench/corvane-bench out/bench/run $(foreach n,$(BENCH_SIZES),out/bench/design-$(n).json)
 
 # The core and its tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
