@@ -10,12 +10,14 @@
 
 namespace corvane::ui {
 
+// The Options window's controls and the program-wide values the file carries. The window shows
+// and edits this record; its start values are the controls' initial values.
 struct Settings {
     int16_t AlwaysOnTop = 1;     // 0, 1, or 2 for the grey third state
-    int16_t chkLargeFonts = 1;
+    int16_t chkLargeFonts = 1;   // 0, 1, or 2 for the grey third state
     bool AllSheets = false;
     std::string DefaultEditor = "Text1";
-    bool KeepOnTop = false;
+    bool KeepOnTop = false;      // read from the file only: "Always on top" acts at the next start
     std::string IDFHeightAttribName;
     bool RegionalSetting = false;
     std::string IDFCompSeparator;
@@ -24,13 +26,19 @@ struct Settings {
 // programDirectory + "/quadrill.ini".
 std::string SettingsFilePath(const std::string& programDirectory);
 
-// Writes the twelve lines (through a temporary file renamed over the old one). Shows the
-// first-run message when the file did not exist and the access error box on failure.
+// The "Large Fonts" rule: a Large Fonts box that becomes checked unchecks "Always on top" and
+// clears KeepOnTop. Applies to clicks in the Options window and to values read from the file.
+void LargeFontsChanged(Settings& settings);
+
+// Writes the twelve lines (through a temporary file renamed over the old one, so a failure leaves
+// the previous file in place). Shows the first-run message when the file did not exist and the
+// access error box on failure. An empty IDFCompSeparator becomes "&" first.
 bool WriteSettings(Settings& settings, const std::string& path, run::UserInteraction& ui,
                    const run::Regional& regional);
 
-// Reads the file; when it is missing and createWhenMissing is set, writes it first. Shows the
-// read error box on a bad line (values before it are kept). Returns false on any failure.
+// Reads the file; when it is missing and createWhenMissing is set, writes it first (a missing file
+// without createWhenMissing returns false without a message). Shows the read error box on a line
+// that cannot be read or converted; the values before it are kept. Returns false on any failure.
 bool ReadSettings(Settings& settings, const std::string& path, run::UserInteraction& ui,
                   const run::Regional& regional, bool createWhenMissing = true);
 
