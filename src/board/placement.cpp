@@ -1,9 +1,212 @@
 #include "board/placement.h"
 
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+
+#include "board/completion.h"
+#include "board/drilled_holes.h"
+#include "library/library_entry.h"
+#include "library/name_rules.h"
+#include "run/number_format.h"
+
 namespace corvane::board {
 
-void WritePlacement(run::ExportContext&) {}
+namespace {
 
-bool IsExcludedByStem(const run::ExportOptions&, const std::string&) { return false; }
+const char* const kExcludedText =
+    "Part has a Not Fitted attribute, Hole attribute, is a Single Pin component or was Excluded by stem name";
+
+struct Placed {
+    std::string name, packageName, altName, partName;
+    double x = 0, y = 0, rotation = 0;
+    std::string side, status;
+    double zOffset = 0;
+};
+
+// Steps 2 to 4: the exclusion rules, collecting the hole entries of rules 1 and 2 on the way.
+// zOffset receives the component's own "ZOffset" attribute (the last one) under IDF 3.0.
+bool DecideExclusion(run::ExportContext& ctx, design::Component& c, const std::string& name, HoleList& holes,
+                     double& zOffset) {
+    const run::ExportOptions& o = ctx.options;
+    bool excluded = o.chkExcludeNames == 1 && IsExcludedByStem(o, name);
+    const bool idf3 = o.IsIdf3();
+
+    std::unique_ptr<design::Collection<design::Attribute>> attributes = c.GetAttributes();
+    design::Attribute* attribute = nullptr;
+    while (attributes->Next(attribute)) {
+        const std::string attributeName = attribute->GetName();
+        if (run::EqualsNoCase(attributeName, "hole")) {
+            // A hole attribute gives a hole even for a component that a stem already excludes.
+            if (o.chkExcludeHoleParts == 1) excluded = true;
+            AddHoleAttributeHole(ctx, holes, c, *attribute, name);
+        } else if (idf3 && run::EqualsNoCase(attributeName, "ZOffset")) {
+            zOffset = run::LenientRead(run::VariantText(attribute->Value(), ctx.Separator()));
+        }
+    }
+
+    if (o.blnSinglePinCompToHole == 1 && !excluded) {
+        std::unique_ptr<design::Collection<design::Pin>> pins = c.GetPins();
+        if (pins->GetCount() == 1) {
+            if (o.chkExcludeHoleParts == 1) excluded = true;
+            AddSinglePinHole(ctx, holes, c, *pins, name);
+        }
+    }
+    return excluded;
+}
+
+// Step 8: one turn is taken off, once; a full turn is no turn. Negative values stay.
+double NormalisedRotation(double rotation) {
+    if (rotation > 360) rotation -= 360;
+    if (rotation == 360) rotation = 0;
+    return rotation;
+}
+
+void WriteNamesLine(run::ExportContext& ctx, const Placed& p) {
+    const bool swap = ctx.options.chkSwapNames == 1;
+    const std::string& first = swap ? p.packageName : p.partName;
+    const std::string& second = swap ? p.partName : p.packageName;
+    run::LineWriter& out = ctx.out.board;
+    if (first.size() <= 28) {
+        out.Text(first).Tab(30).Text(second).Tab(80).Text(p.name).EndLine();
+    } else {
+        // A long first name would push the columns apart; the fields are joined instead.
+        out.Line(first + " " + second + " " + p.name);
+    }
+}
+
+void WritePositionLine(run::ExportContext& ctx, const Placed& p) {
+    const char sep = ctx.Separator();
+    const bool commas = ctx.options.chkLocale == 1;
+    auto text = [&](double value) {
+        std::string t = run::NumberText(value, sep);
+        return commas ? run::ReplaceCommas(std::move(t)) : t;
+    };
+    run::LineWriter& out = ctx.out.board;
+    out.Text(text(p.x)).Tab(30).Text(text(p.y));
+    if (ctx.options.IsIdf3()) {
+        // The offset field is six columns wide; its text is cut rather than rounded.
+        std::string offset = run::NumberText(p.zOffset, sep).substr(0, 6);
+        if (commas) offset = run::ReplaceCommas(std::move(offset));
+        out.Tab(60).Text(offset).Tab(67).Text(text(p.rotation)).Tab(73).Text(p.side).Tab(80).Text(p.status);
+    } else {
+        out.Tab(60).Text(text(p.rotation)).Tab(70).Text(p.side).Tab(80).Text(p.status);
+    }
+    out.EndLine();
+}
+
+// One component of the walk. Returns false when the library entry ended the export.
+bool PlaceComponent(run::ExportContext& ctx, design::Component& c, HoleList& holes, double& mountingOffset) {
+    const run::ExportOptions& o = ctx.options;
+    Placed p;
+    p.name = c.Name();
+    if (DecideExclusion(ctx, c, p.name, holes, p.zOffset)) {
+        if (o.chkExportIDFReport == 1)
+            ctx.out.report.Text("Component " + p.name).Tab(20).Text(kExcludedText).EndLine();
+        return true;
+    }
+
+    p.packageName = c.GetRefName();
+    p.altName = c.GetAltName();
+    p.partName = c.GetPartName();
+    p.x = c.GetPositionX() / ctx.run.UnitDivisor;
+    p.y = c.GetPositionY() / ctx.run.UnitDivisor;
+    p.rotation = c.GetOrientation() / 10;  // tenths of a degree
+    library::CheckInvalidChars(ctx, p.packageName);
+    library::CheckInvalidChars(ctx, p.altName);
+    library::CheckInvalidChars(ctx, p.partName);
+    p.rotation = NormalisedRotation(p.rotation);
+    p.side = c.GetMirrored() ? "BOTTOM" : "TOP";
+    p.status = (c.GetFixed() || o.chkFixAll == 1) ? "FIXED" : "PLACED";
+    if (o.chkReverseMirroredRotation == 1 && run::EqualsNoCase(p.side, "BOTTOM")) {
+        p.rotation += 180;
+        if (p.rotation >= 360) p.rotation = std::fabs(360 - p.rotation);
+    }
+
+    library::WriteLibraryEntry(ctx, p.partName, p.packageName, p.altName, c, p.side, p.rotation, mountingOffset);
+    if (!ctx.run.ContinueExport) return false;
+
+    WriteNamesLine(ctx, p);
+    WritePositionLine(ctx, p);
+    if (o.chkExportIDFReport == 1) {
+        ctx.out.report.Text("Component " + p.name)
+            .Tab(20)
+            .Text("Part " + p.partName + ", Package: " + p.packageName + " " + p.altName + " added to Board file")
+            .EndLine();
+    }
+    if (o.chkExportPins == 1) AddThroughHolePins(ctx, holes, c, p.name);
+    return true;
+}
+
+// The start and the component walk up to ".END_PLACEMENT". Returns false when the writer must end
+// without the later sections (no components, or the library entry ended the export); failures
+// throw.
+bool WriteComponents(run::ExportContext& ctx, HoleList& holes) {
+    run::ExportRun& run = ctx.run;
+    library::ResetLibraryParts(run);
+    run.GeneratedShapeCount = 0;
+    ctx.ui.SetProgress(0);
+    holes.Clear();
+
+    std::unique_ptr<design::Collection<design::Component>> components = ctx.Design().GetComponents();
+    if (components->GetCount() == 0) {
+        run::ShowMessage(ctx, "No components in design", "No Components", run::MsgIcon::Information);
+        ctx.out.report.Line("No Components found in design");
+        return false;
+    }
+    ctx.out.board.Line(".PLACEMENT");
+
+    int16_t counter = 0;  // the system counts components in 16 bits
+    double mountingOffset = 0;
+    design::Component* component = nullptr;
+    while (components->Next(component)) {
+        if (counter == std::numeric_limits<int16_t>::max()) throw std::overflow_error("more than 32767 components");
+        ++counter;
+        const int32_t total = components->GetCount();  // asked again: the host may change it
+        if (total <= 0) throw std::domain_error("component count dropped to zero");
+        ctx.ui.SetProgress(static_cast<float>(95.0 * counter / total));
+        run.CurrentComponent = component;
+        if (!PlaceComponent(ctx, *component, holes, mountingOffset)) {
+            ctx.out.CloseAll();
+            run.CurrentComponent = nullptr;
+            return false;
+        }
+    }
+    ctx.out.board.Line(".END_PLACEMENT");
+    return true;
+}
+
+}  // namespace
+
+void WritePlacement(run::ExportContext& ctx) {
+    HoleList holes;
+    try {
+        if (!WriteComponents(ctx, holes)) return;
+    } catch (const std::exception&) {
+        ctx.run.ContinueExport = false;
+        ctx.ui.SetProgress(0);
+        run::ShowMessage(ctx, "An error occurred  reading component information", "OLE Read Error",
+                         run::MsgIcon::Information);
+        return;
+    }
+    // From the via walk on nothing ends the writer: each of these skips what fails.
+    AddViaHoles(ctx, holes);
+    WriteDrilledHoles(ctx, holes);
+    ShowCompletionMessage(ctx);
+    ctx.run.CurrentComponent = nullptr;
+    try {
+        ctx.ui.SetProgress(0);
+    } catch (const std::exception&) {
+    }
+}
+
+bool IsExcludedByStem(const run::ExportOptions& options, const std::string& name) {
+    for (const std::string* stem : {&options.Exclusion1, &options.Exclusion2, &options.Exclusion3, &options.Exclusion4}) {
+        if (stem->empty()) continue;
+        if (run::StartsWithNoCase(name, *stem)) return true;
+    }
+    return false;
+}
 
 }  // namespace corvane::board

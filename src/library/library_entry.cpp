@@ -1,8 +1,228 @@
 #include "library/library_entry.h"
 
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "board/arc_geometry.h"
+#include "library/name_rules.h"
+#include "library/point_lines.h"
+#include "library/shape_height.h"
+#include "run/number_format.h"
+
 namespace corvane::library {
 
-void WriteLibraryEntry(run::ExportContext&, std::string&, std::string&, const std::string&, design::Component&,
-                       const std::string&, double, double&) {}
+namespace {
+
+constexpr int16_t kLoopEnd = 1;
+constexpr int16_t kArcCentre = 5;
+
+const char* UnitKeyword(const run::ExportOptions& o) {
+    if (o.UnitsSelected(0)) return "MM";
+    if (o.UnitsSelected(1)) return "THOU";
+    if (o.UnitsSelected(2)) return "CM";
+    return "INCH";
+}
+
+int16_t Checked16(int32_t value, const char* what) {
+    if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
+        throw std::overflow_error(what);
+    return static_cast<int16_t>(value);
+}
+
+// Reads an outline's points relative to the component's position (x0, y0). The host announces
+// the count first; an empty outline or one that delivers more points than announced is broken,
+// and points it delivers short of the count stay at 0 with type 0.
+std::vector<RawPoint> ReadOutlinePoints(design::Outline& outline, double x0, double y0) {
+    const int16_t n = Checked16(outline.GetPtCount(), "outline point count does not fit in 16 bits");
+    if (n <= 0) throw std::runtime_error("outline without points");
+    std::vector<RawPoint> points(static_cast<size_t>(n));
+    outline.Reset();
+    design::Point* point = nullptr;
+    size_t i = 0;
+    while (outline.NextPt(point)) {
+        if (i >= points.size()) throw std::runtime_error("outline has more points than announced");
+        points[i].x = point->GetPositionX() - x0;
+        points[i].y = point->GetPositionY() - y0;
+        points[i].type = point->GetPtType();
+        ++i;
+    }
+    return points;
+}
+
+// The arc angles of an outline: each arc's angle stands on its end point, in whole degrees. A
+// centre at either end has no start or end point.
+std::vector<double> ArcAngles(const std::vector<RawPoint>& p) {
+    std::vector<double> angle(p.size(), 0.0);
+    for (size_t i = 0; i < p.size(); ++i) {
+        if (p[i].type != kArcCentre) continue;
+        if (i == 0 || i + 1 >= p.size()) throw std::runtime_error("arc centre at the end of an outline");
+        angle[i] = board::ArcAngle(p[i - 1].type, p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
+        angle[i + 1] = run::RoundToInt16(angle[i]);
+    }
+    return angle;
+}
+
+void WriteOpeningLines(run::ExportContext& ctx, const std::string& partName, const std::string& packageName,
+                       const std::string& unitKeyword, const std::string& heightText) {
+    run::LineWriter& out = ctx.out.library;
+    const bool swap = ctx.options.chkSwapNames == 1;
+    const std::string& first = swap ? packageName : partName;
+    const std::string& second = swap ? partName : packageName;
+    std::string height = heightText;
+    if (ctx.options.chkLocale == 1) height = run::ReplaceCommas(std::move(height));
+    out.Line(".ELECTRICAL");
+    if (first.size() < 29) {
+        out.Text(first).Tab(30).Text(second).Tab(65).Text(unitKeyword).Tab(70).Text(height).EndLine();
+    } else {
+        // A long first name would push the columns apart; the fields are joined instead.
+        out.Line(first + " " + second + " " + unitKeyword + " " + height);
+    }
+}
+
+void ReportLine(run::ExportContext& ctx, design::Component& component, const std::string& text) {
+    ctx.out.report.Text("Component " + component.Name()).Tab(20).Text(text).EndLine();
+}
+
+// Steps of a new entry once its key is recorded; every failure leaves through the caller's one
+// failure path.
+void WriteNewEntry(run::ExportContext& ctx, const std::string& partName, const std::string& packageName,
+                   design::Component& component, const std::string& side, double rotation,
+                   double& mountingOffset) {
+    const run::ExportOptions& o = ctx.options;
+    const bool bottom = run::EqualsNoCase(side, "BOTTOM");
+    const double x0 = component.GetPositionX();
+    const double y0 = component.GetPositionY();
+    const ComponentExtent extent = ReadExtent(component);
+    const std::string unitKeyword = UnitKeyword(o);
+
+    bool open = false;       // the opening lines have been written
+    bool used = false;       // an outline (real or generated) has produced points
+    bool generated = false;
+    bool heightRead = false;
+    EntryHeight height;
+    int32_t loop = 0;        // continues from one outline of the entry to the next
+
+    std::unique_ptr<design::Collection<design::Outline>> outlines = component.GetOutlines();
+    const int32_t count = outlines->GetCount();
+    if (count != 0) {
+        design::Outline* outline = nullptr;
+        int32_t index = 0;
+        while (outlines->Next(outline)) {
+            ++index;
+            const std::string layer = outline->GetLayerName();
+            const bool isOpen = outline->GetOpen();
+            const bool onLayer = run::EqualsNoCase(layer, o.IDFLayer) || run::EqualsNoCase(layer, o.BotIDFLayer);
+            // Only the last outline can stand in for a missing shape, once it is clear that none
+            // of the component's outlines is usable.
+            const bool generate = o.chkAutoGen == 1 && index == count && !used && (isOpen || !onLayer);
+            if (!((!isOpen && onLayer) || generate)) continue;
+
+            std::vector<RawPoint> raw;
+            if (generate) {
+                outline->Reset();
+                raw = GeneratedShape(extent, x0, y0);
+                if (ctx.run.GeneratedShapeCount == std::numeric_limits<int16_t>::max())
+                    throw std::overflow_error("too many generated shapes");
+                ++ctx.run.GeneratedShapeCount;
+                generated = true;
+            } else {
+                raw = ReadOutlinePoints(*outline, x0, y0);
+            }
+            const std::vector<double> angles = ArcAngles(raw);
+
+            std::vector<OutputPoint> points;
+            points.reserve(raw.size());
+            for (size_t i = 0; i < raw.size(); ++i) {
+                if (raw[i].type == kArcCentre) continue;
+                OutputPoint p;
+                p.x = bottom ? -raw[i].x : raw[i].x;
+                p.y = raw[i].y;
+                p.angle = static_cast<float>(bottom ? -angles[i] : angles[i]);
+                p.loop = Checked16(loop, "loop number does not fit in 16 bits");
+                points.push_back(p);
+                if (raw[i].type == kLoopEnd) ++loop;
+            }
+            // An outline not closed by a loop end still is a loop of its own: the next outline
+            // must not continue it under the same number.
+            if (raw.back().type != kLoopEnd) ++loop;
+            used = true;
+
+            PlanePoint circleCentre;
+            if (raw.size() > 1) circleCentre = {raw[1].x, raw[1].y};
+
+            if (!heightRead) {
+                height = ReadHeightAndProperties(ctx, component, unitKeyword);
+                mountingOffset = height.mountingOffset;
+                heightRead = true;
+            }
+            if (!open) {
+                WriteOpeningLines(ctx, partName, packageName, unitKeyword, height.heightText);
+                open = true;
+            }
+            WritePointLines(ctx, std::move(points), circleCentre, bottom, rotation, unitKeyword);
+        }
+    }
+
+    if (!used) {
+        if (o.chkAutoGen == 1)
+            ReportLine(ctx, component,
+                       "WARNING: Part " + partName + ", " + packageName +
+                           " has no outlines on selected layer, no shape generated");
+        else
+            ReportLine(ctx, component, "WARNING: No Library item generated for Part " + partName + ", " + packageName);
+    } else if (generated) {
+        ReportLine(ctx, component, "WARNING: Auto-generated shape for Part " + partName + ", " + packageName);
+    }
+
+    if (open) {
+        WritePropertyLines(ctx, height.properties);
+        ctx.out.library.Line(".END_ELECTRICAL");
+    }
+}
+
+}  // namespace
+
+void ResetLibraryParts(run::ExportRun& run) {
+    run.LibraryPartNames.clear();
+    run.LibraryPartKeys.clear();
+    run.LibraryPartCount = 0;
+}
+
+bool RememberLibraryKey(run::ExportRun& run, const std::string& key) {
+    // Only the first LibraryPartCount names count: whoever sets the count back also drops the rest.
+    const size_t counted = run.LibraryPartCount > 0 ? static_cast<size_t>(run.LibraryPartCount) : 0;
+    if (run.LibraryPartNames.size() > counted || run.LibraryPartKeys.size() != run.LibraryPartNames.size()) {
+        run.LibraryPartNames.resize(std::min(counted, run.LibraryPartNames.size()));
+        run.LibraryPartKeys.clear();
+        for (const std::string& name : run.LibraryPartNames) run.LibraryPartKeys.insert(run::ToUpperAscii(name));
+    }
+    std::string upper = run::ToUpperAscii(key);
+    if (run.LibraryPartKeys.count(upper) != 0) return false;
+    if (run.LibraryPartCount == std::numeric_limits<int16_t>::max())
+        throw std::overflow_error("too many part types");
+    run.LibraryPartKeys.insert(std::move(upper));
+    run.LibraryPartNames.push_back(key);
+    ++run.LibraryPartCount;
+    return true;
+}
+
+void WriteLibraryEntry(run::ExportContext& ctx, std::string& partName, std::string& refName,
+                       const std::string& altName, design::Component& component,
+                       const std::string& side, double rotation, double& mountingOffset) {
+    std::string key;
+    if (!PrepareNames(ctx, partName, refName, altName, component, key)) return;
+    if (!RememberLibraryKey(ctx.run, key)) return;
+    try {
+        WriteNewEntry(ctx, partName, refName, component, side, rotation, mountingOffset);
+    } catch (const std::exception&) {
+        // The key stays recorded and what was written stays in the files; the placement writer
+        // ends the run.
+        ctx.run.ContinueExport = false;
+        run::ShowMessage(ctx, "An error occured reading a Component Outline", "Read Error", run::MsgIcon::Information);
+    }
+}
 
 }  // namespace corvane::library

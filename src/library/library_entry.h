@@ -8,10 +8,18 @@ namespace corvane::library {
 
 // Prepares the names (partName and refName are rewritten in place; refName becomes the package
 // name) and writes a library entry when this part type is new in the run. side is "TOP" or
-// "BOTTOM"; rotation in degrees as the placement line carries it; mountingOffset is set only when a
-// new entry is written. Clears ContinueExport on a fatal error.
+// "BOTTOM"; rotation in degrees as the placement line carries it; mountingOffset (output units of
+// the "ZOffset" attribute, as typed) is set only when a new entry is written. Clears
+// ContinueExport on a fatal error. Failures of the name preparation are not caught here.
 void WriteLibraryEntry(run::ExportContext& ctx, std::string& partName, std::string& refName,
                        const std::string& altName, design::Component& component,
                        const std::string& side, double rotation, double& mountingOffset);
+
+// Empties the run's library keys (the list and its lookup set) and their count.
+void ResetLibraryParts(run::ExportRun& run);
+
+// Records a library key, comparing without regard to case. Returns false when the key was already
+// recorded in this run. Throws std::overflow_error past 32767 part types.
+bool RememberLibraryKey(run::ExportRun& run, const std::string& key);
 
 }  // namespace corvane::library

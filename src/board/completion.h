@@ -1,0 +1,18 @@
+#pragma once
+// The message that ends a completed placement section: how many part types had to be given a
+// shape generated from the component's extent.
+
+#include <string>
+
+#include "run/export_context.h"
+
+namespace corvane::board {
+
+// The text of the completion message for the run's counters.
+std::string CompletionText(int16_t generatedShapes, int16_t libraryParts);
+
+// Shows the completion message when two or more shapes were generated; one or none needs no
+// message, the report file has the line. Never throws: it runs after the board file is finished.
+void ShowCompletionMessage(run::ExportContext& ctx);
+
+}  // namespace corvane::board

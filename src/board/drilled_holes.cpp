@@ -1,0 +1,156 @@
+#include "board/drilled_holes.h"
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+#include "run/number_format.h"
+
+namespace corvane::board {
+
+namespace {
+
+// Once the via walk has begun nothing may end the placement writer any more: a failing step is
+// passed over and the value it would have produced keeps its start value.
+template <class Step>
+void Skippable(Step&& step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+double Out(double designUnits, const run::ExportRun& run) { return designUnits / run.UnitDivisor; }
+
+}  // namespace
+
+void HoleList::Add(HoleEntry entry) {
+    if (entries_.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        throw std::length_error("too many drilled holes");
+    entries_.push_back(std::move(entry));
+}
+
+void AddHoleAttributeHole(run::ExportContext& ctx, HoleList& holes, design::Component& component,
+                          design::Attribute& attribute, const std::string& componentName) {
+    HoleEntry e;
+    // The attribute holds the diameter as the user typed it, in output units: no division.
+    if (!run::GeneralReadVariant(attribute.Value(), ctx.Separator(), e.Diameter))
+        throw std::invalid_argument("hole attribute value is no number");
+    e.x = Out(component.GetPositionX(), ctx.run);
+    e.y = Out(component.GetPositionY(), ctx.run);
+    e.Owner = componentName;
+    holes.Add(std::move(e));
+}
+
+void AddSinglePinHole(run::ExportContext& ctx, HoleList& holes, design::Component& component,
+                      design::Collection<design::Pin>& pins, const std::string& componentName) {
+    HoleEntry e;
+    e.Diameter = Out(pins.GetItem(0)->GetAssign()->DrillSize(), ctx.run);
+    e.x = Out(component.GetPositionX(), ctx.run);
+    e.y = Out(component.GetPositionY(), ctx.run);
+    e.Owner = componentName;
+    holes.Add(std::move(e));
+}
+
+void AddThroughHolePins(run::ExportContext& ctx, HoleList& holes, design::Component& component,
+                        const std::string& componentName) {
+    std::unique_ptr<design::Collection<design::Pin>> pins = component.GetPins();
+    design::Pin* pin = nullptr;
+    int64_t number = 0;  // every pin counts, through-hole or not
+    while (pins->Next(pin)) {
+        ++number;
+        if (pin->GetSide() != 3) continue;
+        HoleEntry e;
+        e.Diameter = Out(pin->GetAssign()->DrillSize(), ctx.run);
+        e.x = Out(pin->GetPositionX(), ctx.run);
+        e.y = Out(pin->GetPositionY(), ctx.run);
+        e.Owner = componentName + ":Pin" + std::to_string(number);
+        holes.Add(std::move(e));
+    }
+}
+
+void AddViaHoles(run::ExportContext& ctx, HoleList& holes) {
+    if (ctx.options.chkExportVias != 1) return;
+    std::unique_ptr<design::Collection<design::Net>> nets;
+    Skippable([&] { nets = ctx.Design().GetNets(); });
+    if (!nets) return;
+    int32_t netCount = 0;
+    Skippable([&] { netCount = nets->GetCount(); });
+    // Both walks are bounded by the count their collection announced, and a Next that fails uses
+    // up one of those steps: a host whose Next keeps failing cannot keep the writer going forever.
+    for (int32_t netStep = 0; netStep < netCount; ++netStep) {
+        design::Net* net = nullptr;
+        bool more = true;
+        bool failed = false;
+        try {
+            more = nets->Next(net);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        if (failed) continue;
+        if (!more || net == nullptr) break;
+
+        std::string owner;
+        Skippable([&] { owner = net->Name() + ":Via"; });
+        std::unique_ptr<design::Collection<design::Via>> vias;
+        Skippable([&] { vias = net->GetVias(); });
+        if (!vias) continue;
+        // The count is a 16-bit value; one that does not fit cannot be read, so the net counts as
+        // having no vias.
+        int16_t viaCount = 0;
+        Skippable([&] {
+            int32_t count = vias->GetCount();
+            if (count > std::numeric_limits<int16_t>::max() || count < std::numeric_limits<int16_t>::min())
+                throw std::overflow_error("via count does not fit in 16 bits");
+            viaCount = static_cast<int16_t>(count);
+        });
+        for (int16_t viaStep = 0; viaStep < viaCount; ++viaStep) {
+            design::Via* via = nullptr;
+            bool viaMore = true;
+            bool viaFailed = false;
+            try {
+                viaMore = vias->Next(via);
+            } catch (const std::exception&) {
+                viaFailed = true;
+            }
+            if (viaFailed) continue;
+            if (!viaMore || via == nullptr) break;
+            HoleEntry e;
+            e.Owner = owner;
+            Skippable([&] { e.Diameter = Out(via->GetAssign()->DrillSize(), ctx.run); });
+            Skippable([&] { e.x = Out(via->GetPositionX(), ctx.run); });
+            Skippable([&] { e.y = Out(via->GetPositionY(), ctx.run); });
+            Skippable([&] { holes.Add(std::move(e)); });
+        }
+    }
+}
+
+void WriteDrilledHoles(run::ExportContext& ctx, const HoleList& holes) {
+    run::LineWriter& out = ctx.out.board;
+    const char sep = ctx.Separator();
+    const bool idf3 = ctx.options.IsIdf3();
+    Skippable([&] { out.Line(".DRILLED_HOLES"); });
+    if (!holes.Empty() && ctx.options.chkOutputDrilledHoles == 1) {
+        for (const HoleEntry& e : holes.Entries()) {
+            Skippable([&] {
+                std::string diameter = run::NumberText(e.Diameter, sep);
+                std::string x = run::NumberText(e.x, sep);
+                std::string y = run::NumberText(e.y, sep);
+                if (ctx.options.chkLocale == 1) {
+                    diameter = run::ReplaceCommas(std::move(diameter));
+                    x = run::ReplaceCommas(std::move(x));
+                    y = run::ReplaceCommas(std::move(y));
+                }
+                out.Text(diameter).Tab(10).Text(x).Tab(30).Text(y).Tab(50).Text("PTH").Tab(60).Text(e.Owner);
+                // IDF 3.0 wants the hole's type and owner: every hole is a mounting hole of the
+                // electrical side, whichever rule added it.
+                if (idf3) out.Text(" MTG   ECAD");
+                out.EndLine();
+            });
+        }
+    }
+    Skippable([&] { out.Line(".END_DRILLED_HOLES"); });
+    Skippable([&] { out.EndLine(); });
+}
+
+}  // namespace corvane::board

@@ -1,0 +1,45 @@
+#pragma once
+// The point lines of a library entry: one outline's points, already relative to the component's
+// position and mirrored for the bottom side, converted to output units, turned back to the
+// component's unrotated orientation and laid out in columns.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "run/export_context.h"
+
+namespace corvane::library {
+
+// One point of an outline as the library entry hands it on.
+struct OutputPoint {
+    double x = 0, y = 0;  // design units, relative to the component's position; x negated on the bottom
+    float angle = 0;      // whole degrees of the arc ending here, 0 where none ends; negated on the bottom
+    int16_t loop = 0;     // loop number within the entry
+};
+
+struct PlanePoint {
+    double x = 0, y = 0;
+};
+
+// A length in design units as output units. With "INCH" the value goes through thou and keeps at
+// most the first 8 characters of its thou text, so the inch value carries no more digits than that.
+// Throws when the cut thou text cannot be read back.
+double ToOutputUnits(double designUnits, const std::string& unitKeyword, int32_t unitDivisor, char separator);
+
+// Turns a point (output units) back by the component's rotation in degrees: by -rotation on the
+// top side, by +rotation on the bottom side, whose x arrives already mirrored. Rotations of exactly
+// 0, 90, 180 and 270 are exact; any other is rounded to three decimals.
+PlanePoint RotateBack(double x, double y, double rotation, bool bottom);
+
+// Appends spaces while the text is not longer than width (a shorter text ends at width + 1).
+std::string PadRight(std::string text, size_t width);
+
+// Writes the point lines of one outline to the library file. circleCentre is the outline's second
+// point as read from the host (relative to the component's position, x not yet mirrored): in IDF
+// 3.0 a three-point full circle is written as that centre and one point with the angle 360.
+// rotation in degrees; unitKeyword "MM", "THOU", "CM" or "INCH".
+void WritePointLines(run::ExportContext& ctx, std::vector<OutputPoint> points, PlanePoint circleCentre,
+                     bool bottom, double rotation, const std::string& unitKeyword);
+
+}  // namespace corvane::library

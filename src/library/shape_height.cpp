@@ -1,0 +1,110 @@
+#include "library/shape_height.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "run/number_format.h"
+
+namespace corvane::library {
+
+namespace {
+
+// Attribute names that describe the design file rather than the part.
+bool IsHouseKeeping(const std::string& name) {
+    static const char* const kEquals[] = {"DesInfo", "DrawnBy", "LastEdit", "RefFileName", "Version"};
+    if (run::StartsWithNoCase(name, "stv_") || run::StartsWithNoCase(name, "cl_")) return true;
+    for (const char* n : kEquals)
+        if (run::EqualsNoCase(name, n)) return true;
+    return false;
+}
+
+std::string HostHeightText(run::ExportContext& ctx, design::Component& component) {
+    const char sep = ctx.Separator();
+    const std::string text = run::VariantText(component.GetHeight(), sep);
+    if (run::LenientRead(text) == -1) return "0";  // the host's "no height"
+    double h = 0;
+    if (!run::GeneralRead(text, sep, h)) throw std::invalid_argument("component height is no number");
+    h /= ctx.run.UnitDivisor;
+    // Read back with the user's separator, so that a comma locale keeps the fraction.
+    double back = 0;
+    if (!run::GeneralRead(run::NumberText(h, sep), sep, back))
+        throw std::invalid_argument("component height cannot be read back");
+    std::string out = run::NumberText(back, sep);
+    if (out.size() > 8) out.resize(8);
+    return out;
+}
+
+}  // namespace
+
+ComponentExtent ReadExtent(design::Component& component) {
+    ComponentExtent e;
+    e.lowerLeftX = component.GetLowerLeftX();
+    e.lowerLeftY = component.GetLowerLeftY();
+    e.sizeX = component.GetSizeX();
+    e.sizeY = component.GetSizeY();
+    return e;
+}
+
+std::vector<RawPoint> GeneratedShape(const ComponentExtent& extent, double x0, double y0) {
+    const double left = extent.lowerLeftX - x0;
+    const double bottom = extent.lowerLeftY - y0;
+    const double right = extent.lowerLeftX + extent.sizeX - x0;
+    const double top = extent.lowerLeftY + extent.sizeY - y0;
+    return {{left, bottom, 2}, {left, top, 3}, {right, top, 2}, {right, bottom, 3}, {left, bottom, 1}};
+}
+
+int HostMajorVersion(run::ExportContext& ctx) {
+    if (ctx.host.HostApplication == nullptr) throw std::runtime_error("no host application");
+    const std::string version = ctx.host.HostApplication->GetCadstarVersion();
+    if (version.empty() || version[0] < '0' || version[0] > '9')
+        throw std::invalid_argument("host version text does not start with a digit");
+    return version[0] - '0';
+}
+
+EntryHeight ReadHeightAndProperties(run::ExportContext& ctx, design::Component& component,
+                                    const std::string& unitKeyword) {
+    const run::ExportOptions& o = ctx.options;
+    const char sep = ctx.Separator();
+    EntryHeight result;
+    // Hosts before version 4 know no component height.
+    if (HostMajorVersion(ctx) >= 4) result.heightText = HostHeightText(ctx, component);
+
+    const std::string heightName = o.HeightAttribName;
+    std::unique_ptr<design::Collection<design::Attribute>> attributes = component.GetAttributes();
+    design::Attribute* attribute = nullptr;
+    while (attributes->Next(attribute)) {
+        const std::string name = attribute->GetName();
+        if (run::ContainsNoCase(name, heightName)) {
+            // The attribute is taken as the user wrote it; a later one overrides an earlier one.
+            result.heightText = run::VariantText(attribute->Value(), sep);
+        } else if (run::EqualsNoCase(name, "ZOffset")) {
+            result.mountingOffset = run::LenientRead(run::VariantText(attribute->Value(), sep));
+        } else if (!IsHouseKeeping(name)) {
+            result.properties.emplace_back(name, run::VariantText(attribute->Value(), sep));
+        }
+    }
+
+    if (result.heightText == "0" && o.chkDefaultHeight == 1 && !o.DefaultHeight.empty())
+        result.heightText = o.DefaultHeight;
+    const std::string& h = result.heightText;
+    if (unitKeyword == "MM" && h.size() >= 2 && run::EqualsNoCase(std::string_view(h).substr(h.size() - 2), "mm"))
+        result.heightText.resize(h.size() - 2);
+    return result;
+}
+
+void WritePropertyLines(run::ExportContext& ctx, const PropertyList& properties) {
+    if (ctx.options.OutputProp != 1 || !ctx.options.IsIdf3()) return;
+    for (const auto& [rawName, rawValue] : properties) {
+        std::string name = rawName;
+        if (name.find(' ') != std::string::npos) name = "\"" + name + "\"";
+        std::string value = rawValue;
+        std::replace(value.begin(), value.end(), '\r', ' ');
+        std::replace(value.begin(), value.end(), '\n', ' ');
+        // A value that was nothing but a line break says nothing.
+        if (value == " ") continue;
+        if (value.find(' ') != std::string::npos) value = "\"" + value + "\"";
+        ctx.out.library.Line("PROP " + name + " " + value);
+    }
+}
+
+}  // namespace corvane::library
