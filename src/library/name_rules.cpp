@@ -1,11 +1,97 @@
 #include "library/name_rules.h"
 
+#include <cstdint>
+#include <stdexcept>
+
+#include "run/number_format.h"
+
 namespace corvane::library {
 
-void CheckInvalidChars(run::ExportContext&, std::string&) {}
+namespace {
 
-bool PrepareNames(run::ExportContext&, std::string& partName, std::string& refName, const std::string&,
-                  design::Component&, std::string& libraryKey) {
+bool IsInvalidChar(char c) { return c == '.' || c == '%' || c == '/' || c == ','; }
+
+bool HasSpace(const std::string& name) { return name.find(' ') != std::string::npos; }
+
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// Shows the space message for a name that may neither be changed nor quoted and stops the export.
+void StopForSpaces(run::ExportContext& ctx, const std::string& title, const std::string& what,
+                   const std::string& name) {
+    run::ShowMessage(ctx,
+                     what + " " + name + " includes spaces which are not allowed in IDF format\r" +
+                         "Please try again with either the 'Replace Spaces with underscores' or 'Wrap names in "
+                         "quote marks' options enabled",
+                     title, run::MsgIcon::Information);
+    ctx.run.ContinueExport = false;
+}
+
+// Steps 2 and 5 of the preparation: spaces are either stopped at, replaced, or left for the
+// quote marks to protect. Returns false when the export was stopped.
+bool HandleSpaces(run::ExportContext& ctx, std::string& name, const std::string& title, const std::string& what) {
+    if (!HasSpace(name)) return true;
+    const run::ExportOptions& o = ctx.options;
+    if (o.chkReplaceSpaces != 1 && o.chkWrapNames != 1) {
+        StopForSpaces(ctx, title, what, name);
+        return false;
+    }
+    if (o.chkReplaceSpaces == 1) name = run::ReplaceSpaces(std::move(name));
+    return true;
+}
+
+}  // namespace
+
+void CheckInvalidChars(run::ExportContext& ctx, std::string& name) {
+    const size_t length = name.size();
+    for (size_t i = 0; i < length; ++i) {
+        if (!IsInvalidChar(name[i])) continue;
+        if (ctx.run.InvalidNamesFound) {
+            name[i] = '_';
+            continue;
+        }
+        // The first offending character of a run is only reported, so the user sees one name as
+        // the design has it; every later one is mended silently.
+        std::string line = "Invalid characters (/ % or ,) were found in Component or Part names for '" + name +
+                           "'\rthat may cause the names to be rejected by the target MCAD system";
+        // The board name is checked while the board header is written, before the report exists;
+        // the line is held and follows the report's opening lines.
+        if (ctx.out.report.IsOpen()) ctx.out.report.Line(line);
+        else ctx.heldReportLines.push_back(std::move(line));
+        ctx.run.InvalidNamesFound = true;
+    }
+}
+
+bool PrepareNames(run::ExportContext& ctx, std::string& partName, std::string& refName, const std::string& altName,
+                  design::Component& component, std::string& libraryKey) {
+    run::ExportOptions& o = ctx.options;
+    run::ExportRun& r = ctx.run;
+
+    // 1. A component without a part name gets one of its own, so it also gets its own entry.
+    if (partName.empty()) {
+        if (r.NoPartCount == INT16_MAX) throw std::overflow_error("too many components without a part name");
+        r.NoPartCount = static_cast<int16_t>(r.NoPartCount + 1);
+        partName = "NO_PART_" + std::to_string(r.NoPartCount);
+    } else if (o.chkReplaceNames == 1) {
+        std::string number = component.GetPart()->GetNumber();
+        if (!number.empty()) partName = number;
+    }
+
+    // 2, 3. Part name spaces and quoting.
+    if (!HandleSpaces(ctx, partName, "Space found in Part Name", "Part Name")) return false;
+    if (o.chkWrapNames == 1) partName = Quoted(partName);
+
+    // 4. The package name: the footprint with its alternate joined on.
+    if (o.IDFCompSeparator.empty()) o.IDFCompSeparator = "&";
+    if (!altName.empty()) {
+        if (o.IDFCompSeparator == "(") refName = refName + "(" + altName + ")";
+        else refName = refName + o.IDFCompSeparator + altName;
+    }
+
+    // 5, 6. Package name spaces and quoting.
+    if (!HandleSpaces(ctx, refName, "Space found in Component Name", "Component Name")) return false;
+    if (o.chkWrapNames == 1) refName = Quoted(refName);
+
+    // 7. The key by which a part type already written is recognised.
     libraryKey = partName + refName;
     return true;
 }
