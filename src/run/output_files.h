@@ -1,6 +1,8 @@
 #pragma once
 // Choosing, opening and heading the three output files.
 
+#include <string>
+
 #include "run/export_context.h"
 
 namespace corvane::run {
@@ -9,5 +11,13 @@ namespace corvane::run {
 // library and report files and writes their opening lines. Clears ContinueExport on failure; files
 // opened so far stay open for the driver to close.
 void OpenOutputFiles(ExportContext& ctx);
+
+// The board name of the header: the design file name without its four-character extension, or
+// "Job_Title" when it is shorter than 5 characters; then checked for invalid characters and with
+// spaces replaced.
+std::string BoardName(ExportContext& ctx);
+
+// The unit keyword of the board header: "INCH", "" (cm), "THOU" or "MM".
+std::string BoardUnitKeyword(const ExportOptions& options);
 
 }  // namespace corvane::run
