@@ -1,7 +1,88 @@
 #include "board/areas.h"
 
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "board/arc_geometry.h"
+#include "board/board_outline.h"
+#include "run/number_format.h"
+
 namespace corvane::board {
 
-void WriteAreas(run::ExportContext&) {}
+std::string AreaSectionName(int32_t type, bool& mixed) {
+    mixed = false;
+    switch (type) {
+        case 1: return "PLACE_OUTLINE";
+        case 2: return "ROUTE_OUTLINE";
+        case 8: return "ROUTE_KEEPOUT";
+        case 16: return "PLACE_KEEPOUT";
+        case 32: return "VIA_KEEPOUT";
+        default: break;
+    }
+    if (type <= 16) return std::string();
+    // A combination with a higher bit is kept as a placement keep-out, the safer reading for the
+    // mechanical side.
+    mixed = true;
+    return "PLACE_KEEPOUT";
+}
+
+void WriteAreas(run::ExportContext& ctx) {
+    auto areas = ctx.Design().GetAreas();
+    // Failures before the first point count reach the driver; from the point count on, this
+    // section reports them itself.
+    bool guarded = false;
+    try {
+        design::Area* area = nullptr;
+        while (areas->Next(area)) {
+            bool mixed = false;
+            const std::string section = AreaSectionName(area->GetType(), mixed);
+            if (section.empty()) {
+                run::ShowMessage(ctx,
+                                 "Area found with multiple types assignments (e.g. Route and Place) has been ignored",
+                                 "Area Outline Warning", run::MsgIcon::Information);
+                continue;
+            }
+            if (mixed)
+                ctx.out.report.Line("WARNING: Area found with multiple type assignments, will be output as Placement");
+
+            guarded = true;
+            const int16_t n = OutlinePointCount(area->GetCount());
+            if (n == 0) {
+                // An empty area ends the whole section; the export itself goes on.
+                run::ShowMessage(ctx, "No Area Outline", "Area Outline Warning", run::MsgIcon::Information);
+                return;
+            }
+            std::vector<RawPoint> raw(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i) {
+                design::Point* point = area->GetItem(i);
+                RawPoint& p = raw[static_cast<size_t>(i)];
+                p.x = point->GetPositionX();
+                p.y = point->GetPositionY();
+                p.type = point->GetPtType();
+            }
+            ApplyArcAngles(raw);
+            const std::vector<WrittenPoint> points = CompactOutline(raw);
+
+            run::LineWriter& out = ctx.out.board;
+            if (ctx.options.IsIdf3()) out.Text("." + section).Tab(30).Text("ECAD").EndLine();
+            else out.Line("." + section);
+            // The host may hand the height as text with a unit or nothing readable; the lenient
+            // reading takes what number there is and 0 otherwise.
+            double height = run::LenientRead(run::VariantText(area->GetHeight(), ctx.Separator()));
+            height = std::max(height, 0.0) / ctx.run.UnitDivisor;
+            if (!std::isfinite(height)) throw std::domain_error("area height cannot be converted");
+            out.Line(run::NumberText(height, ctx.Separator()));
+            WriteOutlinePoints(out, points, ctx.run.UnitDivisor, ctx.Separator(), ctx.options.FormatSelected(4));
+            out.Line(".END_" + section);
+        }
+    } catch (const std::exception&) {
+        if (!guarded) throw;
+        ctx.run.ContinueExport = false;
+        run::ShowMessage(ctx, "An error occured calculating an Area Outline", "Calculation Error",
+                         run::MsgIcon::Information);
+    }
+}
 
 }  // namespace corvane::board

@@ -1,0 +1,234 @@
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "board/areas.h"
+#include "run/export_driver.h"
+#include "test_support.h"
+
+namespace corvane::board {
+namespace {
+
+using design::memory::MemArea;
+using run::MsgIcon;
+using test::TestExport;
+
+std::string Sp(int n) { return std::string(static_cast<size_t>(n), ' '); }
+const std::string kEol = "\r\n";
+constexpr double kMm = 100000;  // design units per millimetre
+
+struct P {
+    double x, y;
+    int16_t type = 0;
+};
+
+MemArea& AddArea(TestExport& t, int32_t type, std::initializer_list<P> points, design::Variant height = 0.0) {
+    MemArea& area = t.design().areas.emplace_back();
+    area.type = type;
+    area.height = std::move(height);
+    for (const P& p : points) area.points.emplace_back(p.x, p.y, p.type);
+    return area;
+}
+
+// A 10 x 10 mm square as one closed loop.
+const std::initializer_list<P> kSquare = {{0, 0}, {10 * kMm, 0}, {10 * kMm, 10 * kMm}, {0, 0, 1}};
+const std::string kSquareLines = " 0 " + Sp(6) + "0" + Sp(19) + "0" + Sp(19) + "0" + kEol +   //
+                                 " 0 " + Sp(6) + "10" + Sp(18) + "0" + Sp(19) + "0" + kEol +  //
+                                 " 0 " + Sp(6) + "10" + Sp(18) + "10" + Sp(18) + "0" + kEol + //
+                                 " 0 " + Sp(6) + "0" + Sp(19) + "0" + Sp(19) + "0" + kEol;
+
+const char* const kIgnoredText = "Area found with multiple types assignments (e.g. Route and Place) has been ignored";
+
+void ExpectMessage(const test::RecordedMessage& m, const std::string& text, const std::string& title) {
+    EXPECT_EQ(m.text, text);
+    EXPECT_EQ(m.title, title);
+    EXPECT_EQ(m.icon, MsgIcon::Information);
+}
+
+TEST(AreasTest, SectionNameByType) {
+    const struct {
+        int32_t type;
+        const char* section;
+        bool mixed;
+    } rows[] = {
+        {1, "PLACE_OUTLINE", false}, {2, "ROUTE_OUTLINE", false}, {8, "ROUTE_KEEPOUT", false},
+        {16, "PLACE_KEEPOUT", false}, {32, "VIA_KEEPOUT", false}, {24, "PLACE_KEEPOUT", true},
+        {17, "PLACE_KEEPOUT", true}, {33, "PLACE_KEEPOUT", true}, {64, "PLACE_KEEPOUT", true},
+        {3, "", false}, {4, "", false}, {15, "", false}, {0, "", false}, {-1, "", false},
+    };
+    for (const auto& row : rows) {
+        bool mixed = !row.mixed;
+        EXPECT_EQ(AreaSectionName(row.type, mixed), row.section) << row.type;
+        EXPECT_EQ(mixed, row.mixed) << row.type;
+    }
+}
+
+TEST(AreasTest, SectionsInIdf3WithArcsMixedAndSkippedTypes) {
+    TestExport t;
+    t.options.IDFSyntax = "3.0";
+    // A keep-out with an arc: start (direction 7), centre, end; the centre is not written.
+    AddArea(t, 16, {{0, 0, 7}, {5 * kMm, 0, 5}, {10 * kMm, 0}, {0, 0, 1}}, 500000.0);
+    AddArea(t, 3, kSquare);   // skipped after a message box
+    AddArea(t, 24, kSquare, std::string("250000"));  // written as a placement keep-out, with a report warning
+
+    WriteAreas(t.ctx);
+
+    EXPECT_EQ(t.board(), ".PLACE_KEEPOUT" + Sp(15) + "ECAD" + kEol + "5" + kEol +            //
+                             " 0 " + Sp(6) + "0" + Sp(19) + "0" + Sp(19) + "0" + kEol +         //
+                             " 0 " + Sp(6) + "10" + Sp(18) + "0" + Sp(19) + "180" + kEol +      //
+                             " 0 " + Sp(6) + "0" + Sp(19) + "0" + Sp(19) + "0" + kEol +         //
+                             ".END_PLACE_KEEPOUT" + kEol +                                       //
+                             ".PLACE_KEEPOUT" + Sp(15) + "ECAD" + kEol + "2.5" + kEol + kSquareLines +
+                             ".END_PLACE_KEEPOUT" + kEol);
+    EXPECT_EQ(t.report(), "WARNING: Area found with multiple type assignments, will be output as Placement" + kEol);
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    ExpectMessage(t.ui.messages[0], kIgnoredText, "Area Outline Warning");
+    EXPECT_TRUE(t.run.ContinueExport);
+}
+
+TEST(AreasTest, LoopNumbersAndIdf2HeadLine) {
+    TestExport t;
+    AddArea(t, 32, {{0, 0}, {kMm, 0, 1}, {2 * kMm, 0}, {3 * kMm, 0, 1}, {4 * kMm, 0}});
+    WriteAreas(t.ctx);
+    EXPECT_EQ(t.board(), ".VIA_KEEPOUT" + kEol + "0" + kEol +                           //
+                             " 0 " + Sp(6) + "0" + Sp(19) + "0" + Sp(19) + "0" + kEol +  //
+                             " 0 " + Sp(6) + "1" + Sp(19) + "0" + Sp(19) + "0" + kEol +  //
+                             " 1 " + Sp(6) + "2" + Sp(19) + "0" + Sp(19) + "0" + kEol +  //
+                             " 1 " + Sp(6) + "3" + Sp(19) + "0" + Sp(19) + "0" + kEol +  //
+                             " 2 " + Sp(6) + "4" + Sp(19) + "0" + Sp(19) + "0" + kEol +  //
+                             ".END_VIA_KEEPOUT" + kEol);
+}
+
+// The height is the host's value as text read leniently; negative gives 0; never comma-replaced.
+// The point texts are comma-replaced only with member 4 of IDFFormat.
+TEST(AreasTest, HeightAndPointTexts) {
+    struct Row {
+        const char* name;
+        design::Variant height;
+        char separator;
+        int format;
+        const char* heightLine;
+        const char* x;
+    };
+    const Row rows[] = {
+        {"number", 250000.0, '.', 3, "2.5", "1.5"},
+        {"minus one", -1.0, '.', 3, "0", "1.5"},
+        {"text with unit", std::string("300000 du"), '.', 3, "3", "1.5"},
+        {"text that is no number", std::string("abc"), '.', 3, "0", "1.5"},
+        {"comma locale", 250000.0, ',', 3, "2,5", "1,5"},
+        {"comma locale with member 4", 250000.0, ',', 4, "2,5", "1.5"},
+        // The value goes through its regional text first, so a comma stops the lenient reading.
+        {"comma locale fraction", 150000.5, ',', 3, "1,5", "1,5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestExport t(row.separator);
+        t.options.IDFFormat = row.format;
+        AddArea(t, 1, {{1.5 * kMm, 0}}, row.height);
+        WriteAreas(t.ctx);
+        EXPECT_EQ(t.board(), ".PLACE_OUTLINE" + kEol + row.heightLine + kEol + " 0 " + Sp(6) + row.x + Sp(17) + "0" +
+                                 Sp(19) + "0" + kEol + ".END_PLACE_OUTLINE" + kEol);
+    }
+}
+
+TEST(AreasTest, AreaWithoutPointsEndsTheSection) {
+    TestExport t;
+    AddArea(t, 1, kSquare);
+    AddArea(t, 2, {});
+    AddArea(t, 8, kSquare);
+    WriteAreas(t.ctx);
+    EXPECT_EQ(t.board(), ".PLACE_OUTLINE" + kEol + "0" + kEol + kSquareLines + ".END_PLACE_OUTLINE" + kEol);
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    ExpectMessage(t.ui.messages[0], "No Area Outline", "Area Outline Warning");
+    EXPECT_TRUE(t.run.ContinueExport);
+}
+
+TEST(AreasTest, DesignWithoutAreasWritesNothing) {
+    TestExport t;
+    WriteAreas(t.ctx);
+    EXPECT_EQ(t.board(), "");
+    EXPECT_TRUE(t.ui.messages.empty());
+    EXPECT_TRUE(t.run.ContinueExport);
+}
+
+TEST(AreasTest, FailuresFromThePointCountOnAreCalculationErrors) {
+    struct Row {
+        const char* name;
+        std::function<void(TestExport&)> setup;
+        std::string written;
+    };
+    const std::string first = ".PLACE_OUTLINE" + kEol + "0" + kEol + kSquareLines + ".END_PLACE_OUTLINE" + kEol;
+    const Row rows[] = {
+        {"point count", [](TestExport& t) { t.design().areas[1].fails.FailOn("GetCount"); }, first},
+        {"point read", [](TestExport& t) { t.design().areas[1].points[2].fails.FailOn("GetPositionY"); }, first},
+        {"centre first", [](TestExport& t) { t.design().areas[1].points[0].type = 5; }, first},
+        {"centre last", [](TestExport& t) { t.design().areas[1].points[3].type = 5; }, first},
+        {"height", [](TestExport& t) { t.design().areas[1].fails.FailOn("GetHeight"); },
+         first + ".ROUTE_OUTLINE" + kEol},
+        {"type of a later area", [](TestExport& t) { t.design().areas[1].fails.FailOn("GetType"); }, first},
+        {"more than 32767 points", [](TestExport& t) { t.design().areas[1].points.resize(32768); }, first},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestExport t;
+        AddArea(t, 1, kSquare);
+        AddArea(t, 2, kSquare);
+        row.setup(t);
+        WriteAreas(t.ctx);
+        EXPECT_EQ(t.board(), row.written);
+        ASSERT_EQ(t.ui.messages.size(), 1u);
+        ExpectMessage(t.ui.messages[0], "An error occured calculating an Area Outline", "Calculation Error");
+        EXPECT_FALSE(t.run.ContinueExport);
+    }
+}
+
+TEST(AreasTest, FailuresBeforeThePointCountReachTheCaller) {
+    const std::function<void(TestExport&)> setups[] = {
+        [](TestExport& t) { t.design().fails.FailOn("GetAreas"); },
+        [](TestExport& t) { t.design().fails.FailOn("GetAreas:Next"); },
+        [](TestExport& t) { t.design().areas[0].fails.FailOn("GetType"); },
+        // A skipped first area: the next area's type is still read before any point count.
+        [](TestExport& t) {
+            t.design().areas[0].type = 3;
+            t.design().areas[1].fails.FailOn("GetType");
+        },
+    };
+    for (const auto& setup : setups) {
+        TestExport t;
+        AddArea(t, 1, kSquare);
+        AddArea(t, 2, kSquare);
+        setup(t);
+        EXPECT_THROW(WriteAreas(t.ctx), design::HostError);
+        EXPECT_EQ(t.board(), "");
+    }
+}
+
+// Through the driver with the setting at 1: the areas follow the board outline, and a failure the
+// section does not catch still ends the run with the files closed.
+TEST(AreasTest, DriverRunsAreasBetweenOutlineAndPlacement) {
+    for (bool failing : {false, true}) {
+        TestExport t;
+        t.options.chkAreas = 1;
+        t.design().board.points.emplace_back(0, 0, int16_t{1});
+        AddArea(t, 1, {{0, 0}});
+        if (failing) t.design().fails.FailOn("GetAreas");
+        bool placed = false;
+        run::ExportSections sections = run::DefaultSections();
+        sections.OpenOutputFiles = [](run::ExportContext&) {};  // the channels are open in memory
+        sections.WritePlacement = [&](run::ExportContext&) { placed = true; };
+        EXPECT_EQ(run::RunExport(t.ctx, sections), !failing);
+        EXPECT_EQ(placed, !failing);
+        EXPECT_FALSE(t.out.board.IsOpen());
+        const std::string outline = ".BOARD_OUTLINE" + kEol + "1.6" + kEol + " 0 " + Sp(6) + "0" + Sp(19) + "0" +
+                                    Sp(19) + "0" + kEol + ".END_BOARD_OUTLINE" + kEol;
+        const std::string area = ".PLACE_OUTLINE" + kEol + "0" + kEol + " 0 " + Sp(6) + "0" + Sp(19) + "0" + Sp(19) +
+                                 "0" + kEol + ".END_PLACE_OUTLINE" + kEol;
+        EXPECT_EQ(t.board(), failing ? outline : outline + area);
+    }
+}
+
+}  // namespace
+}  // namespace corvane::board
