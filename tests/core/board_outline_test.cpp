@@ -116,6 +116,24 @@ TEST(BoardOutlineTest, LoopNumberOfTwoDigitsKeepsXAtColumn10) {
     EXPECT_EQ(board.substr(board.size() - last.size() - 20), last + ".END_BOARD_OUTLINE" + kEol);
 }
 
+// A field that reaches or passes the next column stop must not glue onto the next field or split
+// the record: one space, same line.
+TEST(BoardOutlineTest, FieldsReachingTheirStopStayOnTheLine) {
+    const struct {
+        double x;
+        std::string line;
+    } rows[] = {
+        {-1.2345678901234, " 0 " + Sp(6) + "-1.2345678901234E-05" + " 0" + Sp(18) + "0"},   // next column is the stop
+        {-1.23456789012345, " 0 " + Sp(6) + "-1.23456789012345E-05" + " 0" + Sp(17) + "0"},  // runs past the stop
+    };
+    for (const auto& row : rows) {
+        TestExport t;
+        Add(t.design().board.points, {{row.x, 0}});
+        WriteBoardOutline(t.ctx);
+        EXPECT_EQ(t.board(), ".BOARD_OUTLINE" + kEol + "1.6" + kEol + row.line + kEol + ".END_BOARD_OUTLINE" + kEol);
+    }
+}
+
 TEST(BoardOutlineTest, BoardWithoutPointsWarnsAndWritesNothing) {
     TestExport t;
     WriteBoardOutline(t.ctx);
