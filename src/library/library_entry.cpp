@@ -65,6 +65,28 @@ std::vector<double> ArcAngles(const std::vector<RawPoint>& p) {
     return angle;
 }
 
+// The outline without its arc centres, mirrored for the bottom side, each point numbered with the
+// loop it belongs to. loop runs on from one outline of the entry to the next.
+std::vector<OutputPoint> ToOutputPoints(const std::vector<RawPoint>& raw, bool bottom, int32_t& loop) {
+    const std::vector<double> angles = ArcAngles(raw);
+    std::vector<OutputPoint> points;
+    points.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i].type == kArcCentre) continue;
+        OutputPoint p;
+        p.x = bottom ? -raw[i].x : raw[i].x;
+        p.y = raw[i].y;
+        p.angle = static_cast<float>(bottom ? -angles[i] : angles[i]);
+        p.loop = Checked16(loop, "loop number does not fit in 16 bits");
+        points.push_back(p);
+        if (raw[i].type == kLoopEnd) ++loop;
+    }
+    // An outline not closed by a loop end still is a loop of its own: the next outline must not
+    // continue it under the same number, nor open the entry a second time.
+    if (!raw.empty() && raw.back().type != kLoopEnd) ++loop;
+    return points;
+}
+
 void WriteOpeningLines(run::ExportContext& ctx, const std::string& partName, const std::string& packageName,
                        const std::string& unitKeyword, const std::string& heightText) {
     run::LineWriter& out = ctx.out.library;
@@ -131,23 +153,7 @@ void WriteNewEntry(run::ExportContext& ctx, const std::string& partName, const s
             } else {
                 raw = ReadOutlinePoints(*outline, x0, y0);
             }
-            const std::vector<double> angles = ArcAngles(raw);
-
-            std::vector<OutputPoint> points;
-            points.reserve(raw.size());
-            for (size_t i = 0; i < raw.size(); ++i) {
-                if (raw[i].type == kArcCentre) continue;
-                OutputPoint p;
-                p.x = bottom ? -raw[i].x : raw[i].x;
-                p.y = raw[i].y;
-                p.angle = static_cast<float>(bottom ? -angles[i] : angles[i]);
-                p.loop = Checked16(loop, "loop number does not fit in 16 bits");
-                points.push_back(p);
-                if (raw[i].type == kLoopEnd) ++loop;
-            }
-            // An outline not closed by a loop end still is a loop of its own: the next outline
-            // must not continue it under the same number.
-            if (raw.back().type != kLoopEnd) ++loop;
+            std::vector<OutputPoint> points = ToOutputPoints(raw, bottom, loop);
             used = true;
 
             PlanePoint circleCentre;
