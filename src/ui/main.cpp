@@ -1,0 +1,76 @@
+// corvane-idf-gui [DESIGN.json] [--screenshot FILE.png]
+// The design snapshot plays the running host; without it the host is not found.
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+#include "design/snapshot_loader.h"
+#include "ui/export_window.h"
+#include "ui/qt_interaction.h"
+
+namespace {
+
+// For --screenshot: nothing may wait for a person, so boxes are printed and answered at once.
+class PrintedInteraction final : public corvane::run::UserInteraction {
+public:
+    corvane::run::MsgResult MessageBox(const std::string& text, const std::string& title, corvane::run::MsgIcon,
+                                       corvane::run::MsgButtons buttons) override {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), corvane::ui::S(corvane::ui::DisplayText(text)).c_str());
+        return buttons == corvane::run::MsgButtons::YesNo ? corvane::run::MsgResult::No : corvane::run::MsgResult::Ok;
+    }
+    std::string SaveFileDialog(const corvane::run::FileDialogRequest&) override { return std::string(); }
+    void SetPointer(int) override {}
+    void SetProgress(double) override {}
+};
+
+int Usage() {
+    std::fprintf(stderr, "Usage: corvane-idf-gui [DESIGN.json] [--screenshot FILE.png]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QString designPath, screenshotPath;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--screenshot") && i + 1 < args.size()) screenshotPath = args[++i];
+        else if (args[i].startsWith(QLatin1String("-")) || !designPath.isEmpty()) return Usage();
+        else designPath = args[i];
+    }
+
+    corvane::ui::QtInteraction dialogs;
+    PrintedInteraction printed;
+    corvane::run::UserInteraction& ui =
+        screenshotPath.isEmpty() ? static_cast<corvane::run::UserInteraction&>(dialogs) : printed;
+
+    // A missing snapshot is a host that is not running; a broken one says why before that.
+    std::unique_ptr<corvane::design::memory::MemApplication> host;
+    if (!designPath.isEmpty() && QFileInfo::exists(designPath)) {
+        try {
+            host = corvane::design::LoadSnapshot(corvane::ui::S(designPath));
+        } catch (const corvane::design::SnapshotError& e) {
+            ui.MessageBox(e.what(), corvane::run::kAppTitle, corvane::run::MsgIcon::Critical,
+                          corvane::run::MsgButtons::Ok);
+        }
+    }
+
+    corvane::ui::WindowEnvironment env;
+    env.ui = &ui;
+    env.programDirectory = corvane::ui::S(QCoreApplication::applicationDirPath());
+    env.runningHost = host.get();
+    corvane::ui::ExportIDF window(env);
+    window.Load();
+
+    if (!screenshotPath.isEmpty()) {
+        QTimer::singleShot(500, &window, [&] {
+            const bool saved = window.grab().save(screenshotPath);
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+    }
+    return app.exec();
+}

@@ -1,0 +1,83 @@
+#include "ui/qt_interaction.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace corvane::ui {
+
+namespace {
+
+// Boxes and dialogs belong to the window the user works in. A disabled window (the main window
+// while Options or About is open) would disable its child dialogs too, so it is not used.
+QWidget* DialogParent() {
+    QWidget* active = QApplication::activeModalWidget();
+    if (!active) active = QApplication::activeWindow();
+    return active && active->isEnabled() ? active : nullptr;
+}
+
+QMessageBox::Icon BoxIcon(run::MsgIcon icon) {
+    switch (icon) {
+    case run::MsgIcon::Information: return QMessageBox::Information;
+    case run::MsgIcon::Critical: return QMessageBox::Critical;
+    case run::MsgIcon::Exclamation: return QMessageBox::Warning;
+    case run::MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+QString DisplayText(const std::string& text) { return Q(text).replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
+QString QtNameFilter(const std::string& filter) {
+    const QString text = Q(filter);
+    const qsizetype bar = text.indexOf(QLatin1Char('|'));
+    if (bar < 0) return text.trimmed();
+    QString description = text.left(bar).trimmed();
+    const qsizetype paren = description.indexOf(QLatin1Char('('));
+    if (paren >= 0) description = description.left(paren).trimmed();
+    QStringList patterns;
+    for (const QString& p : text.mid(bar + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        for (const QString& variant : {p.trimmed(), p.trimmed().toLower(), p.trimmed().toUpper()})
+            if (!patterns.contains(variant)) patterns << variant;
+    }
+    return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+run::MsgResult QtInteraction::MessageBox(const std::string& text, const std::string& title, run::MsgIcon icon,
+                                         run::MsgButtons buttons) {
+    const bool yesNo = buttons == run::MsgButtons::YesNo;
+    QMessageBox box(BoxIcon(icon), Q(title), DisplayText(text),
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, DialogParent());
+    const int answer = box.exec();
+    if (!yesNo) return run::MsgResult::Ok;
+    return answer == QMessageBox::Yes ? run::MsgResult::Yes : run::MsgResult::No;
+}
+
+std::string QtInteraction::SaveFileDialog(const run::FileDialogRequest& request) {
+    QFileDialog dialog(DialogParent(), Q(request.title));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QtNameFilter(request.filter));
+    QString suffix = Q(request.defaultExtension);
+    if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    // A design made elsewhere may name a directory that does not exist here; the dialog then
+    // starts where it would anyway.
+    if (!request.initialDirectory.empty() && QDir(Q(request.initialDirectory)).exists())
+        dialog.setDirectory(Q(request.initialDirectory));
+    if (request.initialName.empty()) {
+        // Browse: picking an existing file is the usual case, and the export asks before it
+        // overwrites anything.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        // The user has just refused to overwrite this name; another existing file is confirmed here.
+        dialog.selectFile(Q(request.initialName));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+    return S(dialog.selectedFiles().constFirst());
+}
+
+}  // namespace corvane::ui

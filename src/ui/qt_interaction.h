@@ -1,0 +1,32 @@
+#pragma once
+// The window's answers to what the export and the windows show or ask: Qt message boxes and the
+// system's save-file dialog. Pointer and progress belong to the main window, which drives them
+// itself, so they do nothing here.
+
+#include <QString>
+#include <string>
+
+#include "run/user_interaction.h"
+
+namespace corvane::ui {
+
+inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+inline std::string S(const QString& text) { return text.toStdString(); }
+
+// Message texts break lines with a lone carriage return; Qt wants a line feed.
+QString DisplayText(const std::string& text);
+
+// "IDF Layout files (*.EMN) |*.EMN" as a Qt name filter. The pattern is offered in both letter
+// cases because file names here are case-sensitive: "IDF Layout files (*.EMN *.emn)".
+QString QtNameFilter(const std::string& filter);
+
+class QtInteraction final : public run::UserInteraction {
+public:
+    run::MsgResult MessageBox(const std::string& text, const std::string& title, run::MsgIcon icon,
+                              run::MsgButtons buttons) override;
+    std::string SaveFileDialog(const run::FileDialogRequest& request) override;
+    void SetPointer(int) override {}
+    void SetProgress(double) override {}
+};
+
+}  // namespace corvane::ui
