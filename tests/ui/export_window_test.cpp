@@ -1,0 +1,600 @@
+// The windows driven as a user would, with the recording interaction answering every box and
+// dialog and an in-memory design playing the running host.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <sstream>
+#include <tuple>
+
+#include "cli/cli_app.h"
+#include "design/snapshot_loader.h"
+#include "test_support.h"
+#include "ui/about_window.h"
+#include "ui/export_window.h"
+#include "ui/options_window.h"
+
+using namespace corvane;
+using design::memory::MemApplication;
+using design::memory::MemDesign;
+using design::memory::MemLayer;
+using test::RecordingInteraction;
+
+namespace {
+
+const char* const kQuietSettings = "[Settings]\r\nAlwaysOnTop=0\r\nLargeFonts=0\r\n";
+
+MemLayer Layer(const char* name, int32_t type, int32_t physical, design::Variant thickness = std::string()) {
+    MemLayer layer;
+    layer.name = name;
+    layer.type = type;
+    layer.physicalLayer = physical;
+    layer.thickness = std::move(thickness);
+    return layer;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One window over a temporary program directory, which also holds the design's files.
+struct Fixture {
+    explicit Fixture(char separator = '.') : regional(separator, run::DateTime{2026, 12, 13, 9, 5, 7}) {}
+
+    QString Path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    std::string DesignPath(const char* name) const { return Path(QString::fromLatin1(name)).toStdString(); }
+
+    void WriteSettings(const char* text) const {
+        QFile file(Path(QStringLiteral("quadrill.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    // A PCB design with two top layers, one bottom layer and a board layer of 1.25 mm.
+    MemDesign& Pcb() {
+        app = std::make_unique<MemApplication>();
+        app->design = std::make_unique<MemDesign>();
+        MemDesign& d = *app->design;
+        d.name = DesignPath("demo.pcb");
+        d.layers.push_back(Layer("Assembly Top", 4, 1));
+        d.layers.push_back(Layer("Silk Top", 4, 1));
+        d.layers.push_back(Layer("Copper", 1, 1));
+        d.layers.push_back(Layer("Assembly Bottom", 4, 2));
+        d.layers.push_back(Layer("Board", 5, 0, std::string("125000")));
+        for (auto [x, y, type] : {std::tuple{0, 0, 0}, {1000000, 0, 0}, {1000000, 500000, 0}, {0, 500000, 0}, {0, 0, 1}})
+            d.board.points.push_back(test::Pt(x, y, static_cast<int16_t>(type)));
+        return d;
+    }
+
+    ui::ExportIDF& Start() {
+        ui::WindowEnvironment env;
+        env.ui = &ui;
+        env.regional = &regional;
+        env.programDirectory = dir.path().toStdString();
+        env.runningHost = app.get();
+        env.help = ui::HelpLauncher{
+            [this](const QString& program) { return helpViewer.isEmpty() ? QString() : helpViewer + "/" + program; },
+            [this](const QString& program, const QStringList& args) {
+                started.append(QStringList{program} + args);
+                return true;
+            },
+            [this](const QUrl& url) {
+                opened.append(url);
+                return openSucceeds;
+            },
+        };
+        window = std::make_unique<ui::ExportIDF>(env);
+        window->Load();
+        return *window;
+    }
+
+    template <class T>
+    T* Find(const char* name) const {
+        T* child = window->findChild<T*>(QString::fromLatin1(name));
+        if (!child) qFatal("no control %s", name);
+        return child;
+    }
+    QString Text(const char* name) const {
+        if (auto* combo = window->findChild<QComboBox*>(QString::fromLatin1(name))) return combo->currentText();
+        return Find<QLineEdit>(name)->text();
+    }
+    QStringList Titles() const {
+        QStringList titles;
+        for (const auto& m : ui.messages) titles << QString::fromStdString(m.title);
+        return titles;
+    }
+
+    QTemporaryDir dir;
+    RecordingInteraction ui;
+    run::FixedRegional regional;
+    std::unique_ptr<MemApplication> app;  // null: no host is running
+    QString helpViewer;                   // where winhlp32 is found; empty: not on the PATH
+    bool openSucceeds = true;
+    QList<QStringList> started;
+    QList<QUrl> opened;
+    std::unique_ptr<ui::ExportIDF> window;
+};
+
+enum class Host { None, NotPcb, Pcb, LayerFails, TypeFails, NoDesign };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Host)
+
+class ExportWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUp_data();
+    void startUp();
+    void firstStartPlacesTheLargeWindowOnTop();
+    void everyGroupFitsTheSmallWindow();
+    void designFillsLayerListsAndThickness();
+    void unitsRewriteTheThickness_data();
+    void unitsRewriteTheThickness();
+    void stemsAndDefaultHeightFollowTheirBoxes();
+    void pinsCautionOnlyWhenChecked();
+    void browseSetsTheHeldNameAndTypedTextIsNotUsed();
+    void startProcessingWritesSettingsAndOutputFiles();
+    void optionsWindowDisablesTheMainWindowUntilClosed();
+    void aboutAndInformationWindows();
+    void helpTopics();
+    void exportMatchesTheCommandLine();
+};
+
+void ExportWindowTest::startUp_data() {
+    QTest::addColumn<Host>("host");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<bool>("startEnabled");
+    QTest::addColumn<QString>("designFile");  // $ is the design's directory
+    QTest::addColumn<QString>("libraryFile");
+    QTest::addColumn<QString>("reportFile");
+
+    const QStringList checkCadstar{QStringLiteral("Check Cadstar")};
+    QTest::newRow("no running host") << Host::None << QStringList{QStringLiteral("Cadstar OLE Server Not Found")}
+                                     << false << "emn" << "emp" << "";
+    QTest::newRow("host without an open design") << Host::NoDesign << checkCadstar << false << "emn" << "emp" << "";
+    QTest::newRow("not a PCB design") << Host::NotPcb << checkCadstar << false << "$demo.emn" << "$demo.emp" << "";
+    QTest::newRow("type question fails") << Host::TypeFails << checkCadstar << false << "$demo.emn" << "$demo.emp"
+                                         << "";
+    // The failure comes after the type question: the button stays enabled and the names stay set.
+    QTest::newRow("layer fails after the type question") << Host::LayerFails << checkCadstar << true << "$demo.emn"
+                                                         << "$demo.emp" << "$demo.irp";
+    QTest::newRow("PCB design") << Host::Pcb << QStringList{} << true << "$demo.emn" << "$demo.emp" << "$demo.irp";
+}
+
+void ExportWindowTest::startUp() {
+    QFETCH(Host, host);
+    QFETCH(QStringList, titles);
+    QFETCH(bool, startEnabled);
+    QFETCH(QString, designFile);
+    QFETCH(QString, libraryFile);
+    QFETCH(QString, reportFile);
+
+    Fixture f;
+    f.WriteSettings(kQuietSettings);
+    if (host != Host::None) {
+        MemDesign& d = f.Pcb();
+        if (host == Host::NotPcb) d.type = 2;
+        if (host == Host::TypeFails) d.fails.FailOn("GetType");
+        if (host == Host::LayerFails) d.layers[3].fails.FailOn("Type");
+        if (host == Host::NoDesign) f.app->design.reset();
+    }
+    ui::ExportIDF& w = f.Start();
+
+    QCOMPARE(f.Titles(), titles);
+    if (titles == QStringList{QStringLiteral("Check Cadstar")}) {
+        QCOMPARE(f.ui.messages[0].text, std::string("Please ensure Cadstar is running and a PCB Design is loaded"));
+        QCOMPARE(f.ui.messages[0].icon, run::MsgIcon::Information);
+    }
+    QCOMPARE(f.Find<QPushButton>("cmdStartProcessing")->isEnabled(), startEnabled);
+    const QString directory = QDir(f.dir.path()).path() + "/";
+    QCOMPARE(f.Text("IDFDesignFile"), QString(designFile).replace("$", directory));
+    QCOMPARE(f.Text("IDFLibraryFile"), QString(libraryFile).replace("$", directory));
+    QCOMPARE(f.Text("txtExportIDFReportFileName"), QString(reportFile).replace("$", directory));
+    QCOMPARE(f.Text("IDFSyntax"), QStringLiteral("2.0"));
+    QCOMPARE(f.Text("HeightAttribName"), QStringLiteral("height"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Corvane Cadstar-IDF Translator 5.1.2"));
+    if (host != Host::Pcb && host != Host::LayerFails) {
+        QCOMPARE(f.Find<QComboBox>("IDFLayer")->count(), 0);
+        QCOMPARE(f.Find<QComboBox>("BotIDFLayer")->count(), 0);
+        QCOMPARE(f.Text("BoardThickness"), QStringLiteral("1.6"));
+    }
+}
+
+void ExportWindowTest::firstStartPlacesTheLargeWindowOnTop() {
+    Fixture f;
+    ui::ExportIDF& w = f.Start();
+
+    // The first-run message follows the host message; the new file has both boxes checked.
+    QCOMPARE(f.Titles(), (QStringList{"Cadstar OLE Server Not Found", "Create INI File"}));
+    QVERIFY(QFile::exists(f.Path("quadrill.ini")));
+    QCOMPARE(w.size(), QSize(490, 500));
+    QCOMPARE(w.pos(), QPoint(50, 50));
+    QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(w.isVisible());
+}
+
+void ExportWindowTest::everyGroupFitsTheSmallWindow() {
+    Fixture f;
+    f.WriteSettings("[Settings]\r\nAlwaysOnTop=2\r\nLargeFonts=0\r\n");
+    f.Pcb();
+    ui::ExportIDF& w = f.Start();
+
+    QCOMPARE(w.size(), QSize(390, 400));
+    QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));  // the grey state is not "on top"
+    QVERIFY(f.ui.messages.empty());
+    // Nothing squeezed below what it needs: no caption or control is cut.
+    auto* area = f.Find<QWidget>("visibleArea");
+    QVERIFY2(area->minimumSizeHint().width() <= w.width() && area->minimumSizeHint().height() <= w.height(),
+             qPrintable(QStringLiteral("needs %1x%2").arg(area->minimumSizeHint().width()).arg(
+                 area->minimumSizeHint().height())));
+    const auto groups = w.findChildren<QGroupBox*>();
+    QCOMPARE(groups.size(), 10);
+    for (QGroupBox* group : groups) {
+        QVERIFY2(group->width() >= group->minimumSizeHint().width(), qPrintable(group->title()));
+        QVERIFY2(group->geometry().bottom() < w.height(), qPrintable(group->title()));
+    }
+    // The Large Fonts notice lies below what the window shows.
+    QVERIFY(f.Find<QLabel>("lblLargeFonts")->geometry().top() >= w.height());
+    QVERIFY(f.Find<QProgressBar>("IDFProgress")->mapTo(&w, QPoint(0, 0)).y() < w.height());
+}
+
+void ExportWindowTest::designFillsLayerListsAndThickness() {
+    Fixture f(',');
+    f.WriteSettings(kQuietSettings);
+    f.Pcb();
+    f.Start();
+
+    auto* top = f.Find<QComboBox>("IDFLayer");
+    auto* bottom = f.Find<QComboBox>("BotIDFLayer");
+    QCOMPARE(top->count(), 2);
+    QCOMPARE(top->itemText(0), QStringLiteral("Assembly Top"));
+    QCOMPARE(top->currentText(), QStringLiteral("Silk Top"));  // the last one listed
+    QCOMPARE(bottom->count(), 1);
+    QCOMPARE(bottom->currentText(), QStringLiteral("Assembly Bottom"));
+    QCOMPARE(f.Text("BoardThickness"), QStringLiteral("1,25"));  // millimetres, the user's separator
+}
+
+void ExportWindowTest::unitsRewriteTheThickness_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<bool>("hostFails");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("thickness");
+
+    QTest::newRow("thou") << '.' << false << QStringList{"IDFUnits1"} << "62";
+    QTest::newRow("inch") << '.' << false << QStringList{"IDFUnits3"} << "0.062";
+    QTest::newRow("inch, comma") << ',' << false << QStringList{"IDFUnits3"} << "0,062";
+    // mm again gives 1.6, not the board layer's 1.25 from start-up.
+    QTest::newRow("thou then mm") << '.' << false << QStringList{"IDFUnits1", "IDFUnits0"} << "1.6";
+    QTest::newRow("mm at once") << '.' << false << QStringList{"IDFUnits0"} << "1.6";
+    QTest::newRow("board layer unreadable") << '.' << true << QStringList{"IDFUnits1"} << "62";
+}
+
+void ExportWindowTest::unitsRewriteTheThickness() {
+    QFETCH(char, separator);
+    QFETCH(bool, hostFails);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, thickness);
+
+    Fixture f(separator);
+    f.WriteSettings(kQuietSettings);
+    f.Pcb();
+    f.Start();
+    if (hostFails) f.app->design->layers[4].fails.FailOn("Name");
+    f.Find<QLineEdit>("BoardThickness")->setText("7");
+    for (const QString& name : clicks) f.Find<QRadioButton>(name.toLatin1().constData())->click();
+    QCOMPARE(f.Text("BoardThickness"), thickness);
+    QVERIFY(f.ui.messages.empty());
+}
+
+void ExportWindowTest::stemsAndDefaultHeightFollowTheirBoxes() {
+    Fixture f;
+    f.WriteSettings(kQuietSettings);
+    f.Start();
+
+    auto* names = f.Find<QCheckBox>("chkExcludeNames");
+    auto* stem1 = f.Find<QLineEdit>("Exclusion1");
+    auto* stem4 = f.Find<QLineEdit>("Exclusion4");
+    QVERIFY(names->isChecked() && stem1->isEnabled() && stem4->isEnabled());
+    names->click();
+    QVERIFY(!stem1->isEnabled() && !stem4->isEnabled());
+    QCOMPARE(stem1->text(), QStringLiteral("TP"));  // texts stay
+    QCOMPARE(f.Find<QLineEdit>("Exclusion2")->text(), QStringLiteral("H"));
+    names->click();
+    QVERIFY(stem1->isEnabled() && stem4->isEnabled());
+
+    // The default height starts enabled although its box is unchecked; then it follows the box.
+    auto* add = f.Find<QCheckBox>("chkDefaultHeight");
+    auto* height = f.Find<QLineEdit>("DefaultHeight");
+    QVERIFY(!add->isChecked() && height->isEnabled());
+    add->click();
+    QVERIFY(height->isEnabled());
+    add->click();
+    QVERIFY(!height->isEnabled());
+}
+
+void ExportWindowTest::pinsCautionOnlyWhenChecked() {
+    Fixture f;
+    f.WriteSettings(kQuietSettings);
+    f.Start();
+    auto* pins = f.Find<QCheckBox>("chkExportPins");
+
+    pins->click();
+    QVERIFY(pins->isChecked());
+    QCOMPARE(f.ui.messages.size(), size_t(2));  // after the host message
+    QCOMPARE(f.ui.messages[1].title, std::string("CAUTION!!"));
+    QCOMPARE(f.ui.messages[1].text, std::string("CAUTION: Setting this option can make the program run slowly and may\r"
+                                                "create a file that cannot be read into your mechanical CAD program"));
+    QCOMPARE(f.ui.messages[1].icon, run::MsgIcon::Information);
+    pins->click();
+    QVERIFY(!pins->isChecked());
+    QCOMPARE(f.ui.messages.size(), size_t(2));
+}
+
+void ExportWindowTest::browseSetsTheHeldNameAndTypedTextIsNotUsed() {
+    Fixture f;
+    f.WriteSettings(kQuietSettings);
+    f.Pcb();
+    ui::ExportIDF& w = f.Start();
+    const std::string directory = f.dir.path().toStdString() + "/";
+
+    // Typed text is shown but not used.
+    f.Find<QLineEdit>("IDFDesignFile")->setText(f.Path("typed.emn"));
+    QCOMPARE(w.HeldFileNames().BoardFileName, directory + "demo.emn");
+
+    f.ui.dialogAnswers = {f.DesignPath("chosen.emn"), ""};
+    f.Find<QPushButton>("cmdBrowseDesign")->click();
+    f.Find<QPushButton>("cmdBrowseLibrary")->click();  // cancelled
+    QCOMPARE(f.ui.dialogs.size(), size_t(2));
+    const run::FileDialogRequest& board = f.ui.dialogs[0];
+    QCOMPARE(board.title, std::string("Select or type design file"));
+    QCOMPARE(board.filter, std::string("IDF Design files (*.emn) |*.emn"));
+    QCOMPARE(board.defaultExtension, std::string(".emn"));
+    QCOMPARE(board.initialDirectory, directory);
+    QCOMPARE(board.initialName, std::string());
+    const run::FileDialogRequest& library = f.ui.dialogs[1];
+    QCOMPARE(library.title, std::string("Select or type IDF library file"));
+    QCOMPARE(library.filter, std::string("IDF Library files (*.emp) |*.emp"));
+    QCOMPARE(library.defaultExtension, std::string(".emp"));
+
+    QCOMPARE(f.Text("IDFDesignFile"), f.Path("chosen.emn"));
+    QCOMPARE(w.HeldFileNames().BoardFileName, f.DesignPath("chosen.emn"));
+    QCOMPARE(w.HeldFileNames().LibraryFileName, directory + "demo.emp");
+    QCOMPARE(f.Text("IDFLibraryFile"), f.Path("demo.emp"));
+
+    f.Find<QLineEdit>("IDFLibraryFile")->setText(f.Path("typed.emp"));
+    f.Find<QPushButton>("cmdStartProcessing")->click();
+    QVERIFY(QFile::exists(f.Path("chosen.emn")));
+    QVERIFY(QFile::exists(f.Path("demo.emp")));
+    QVERIFY(!QFile::exists(f.Path("typed.emn")));
+    QVERIFY(!QFile::exists(f.Path("typed.emp")));
+    QCOMPARE(f.Text("IDFLibraryFile"), f.Path("typed.emp"));  // the export did not replace it
+}
+
+void ExportWindowTest::startProcessingWritesSettingsAndOutputFiles() {
+    Fixture f;
+    f.WriteSettings("[Settings]\r\nAlwaysOnTop=0\r\nLargeFonts=0\r\nIDFCompSeparator=\r\n");
+    f.Pcb();
+    f.Start();
+    f.Find<QLineEdit>("HeightAttribName")->setText("HGT");
+    QCOMPARE(f.window->CurrentSettings().IDFHeightAttribName, std::string("HGT"));
+
+    f.Find<QPushButton>("cmdStartProcessing")->click();
+
+    const QByteArray settings = ReadAll(f.Path("quadrill.ini"));
+    QVERIFY(settings.startsWith("Control file for Cadstar - IDF Translator version 5.1.2\r\n"
+                                "Last updated at 09:05:07 on 13/12/2026\r\n"));
+    QVERIFY(settings.contains("\r\nAlwaysOnTop=0\r\n"));
+    QVERIFY(settings.contains("\r\nIDFHeightAttribName=HGT\r\n"));
+    QVERIFY(settings.contains("\r\nIDFCompSeparator=&\r\n"));  // an empty separator is saved as &
+
+    const QByteArray board = ReadAll(f.Path("demo.emn"));
+    QVERIFY2(board.startsWith(".HEADER\r\nBOARD_FILE 2.0 "), board.left(80).constData());
+    QVERIFY(board.contains("\r\ndemo MM\r\n"));
+    QVERIFY(board.contains(".BOARD_OUTLINE\r\n1.25\r\n"));  // the board layer's thickness, unchanged
+    QVERIFY(ReadAll(f.Path("demo.emp")).startsWith(".HEADER\r\nLIBRARY_FILE 2.0 "));
+    QVERIFY(ReadAll(f.Path("demo.irp")).startsWith("Report file for IDF Export\r\n"));
+
+    QCOMPARE(f.ui.pointers, (std::vector<int>{run::kPointerHourglass, run::kPointerDefault}));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(!f.Titles().contains("Verify Output file"));  // nothing existed yet
+
+    // A second run asks before it overwrites; No with a cancelled dialog stops at the board file.
+    f.ui.messages.clear();
+    f.ui.answers = {run::MsgResult::No};
+    f.Find<QPushButton>("cmdStartProcessing")->click();
+    QCOMPARE(f.ui.messages.at(0).title, std::string("Verify Output file"));
+    QCOMPARE(f.ui.messages.at(1).text, std::string("No output file, processing cancelled"));
+    QCOMPARE(f.ui.pointers.back(), run::kPointerDefault);
+}
+
+void ExportWindowTest::optionsWindowDisablesTheMainWindowUntilClosed() {
+    Fixture f;
+    f.WriteSettings("[Settings]\r\nAlwaysOnTop=1\r\nLargeFonts=0\r\n");
+    ui::ExportIDF& w = f.Start();
+    QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    f.Find<QPushButton>("cmdOptions")->click();
+    ui::OptionsWindow* options = w.Options();
+    QVERIFY(options && options->isVisible());
+    QVERIFY(!w.isEnabled());
+    QCOMPARE(options->windowTitle(), QStringLiteral("Options"));
+    auto* onTop = options->findChild<QCheckBox*>("AlwaysOnTop");
+    auto* large = options->findChild<QCheckBox*>("chkLargeFonts");
+    QVERIFY(onTop->isChecked() && !large->isChecked());
+    QVERIFY(options->isEnabled() && onTop->isEnabled());
+
+    // Checking Large Fonts unchecks Always on top; both are saved by "Update INI File".
+    large->click();
+    QVERIFY(!onTop->isChecked());
+    QCOMPARE(w.CurrentSettings().AlwaysOnTop, int16_t(0));
+    QVERIFY(!w.CurrentSettings().KeepOnTop);
+    options->findChild<QPushButton*>("cmdUpdateIni")->click();
+    const QByteArray settings = ReadAll(f.Path("quadrill.ini"));
+    QVERIFY(settings.contains("\r\nAlwaysOnTop=0\r\nAllSheets=False\r\nLargeFonts=1\r\n"));
+
+    options->findChild<QPushButton*>("cmdClose")->click();
+    QVERIFY(!options->isVisible());
+    QVERIFY(w.isEnabled());
+
+    // Its own close control does the same, and the values are kept for the next opening.
+    f.Find<QPushButton>("cmdOptions")->click();
+    QVERIFY(!w.isEnabled());
+    QVERIFY(large->isChecked() && !onTop->isChecked());
+    options->close();
+    QVERIFY(w.isEnabled());
+}
+
+void ExportWindowTest::aboutAndInformationWindows() {
+    Fixture f;
+    f.WriteSettings(kQuietSettings);
+    ui::ExportIDF& w = f.Start();
+
+    f.Find<QPushButton>("cmdAbout")->click();
+    ui::AboutWindow* about = w.About();
+    QVERIFY(about && about->isVisible());
+    QVERIFY(!w.isEnabled());
+    QCOMPARE(about->windowTitle(), QStringLiteral("About the Corvane Cadstar to IDF Translator"));
+    QCOMPARE(about->findChild<QLabel*>("lblVersion")->text(), QStringLiteral("5.1.2"));
+
+    QTest::mouseClick(about->findChild<QLabel*>("lblNotice"), Qt::LeftButton);
+    ui::InfoWindow* info = about->Info();
+    QVERIFY(info && info->isVisible());
+    QCOMPARE(info->windowTitle(), QStringLiteral("Drisko Info"));
+    QVERIFY(about->isVisible());
+
+    // Closing the information window leaves About open and the main window disabled.
+    info->findChild<QPushButton*>("cmdClose")->click();
+    QVERIFY(!info->isVisible() && about->isVisible() && !w.isEnabled());
+
+    // Closing About while the information window is open enables the main window; the
+    // information window stays.
+    QTest::mouseClick(about->findChild<QLabel*>("lblNotice"), Qt::LeftButton);
+    about->findChild<QPushButton*>("cmdClose")->click();
+    QVERIFY(!about->isVisible());
+    QVERIFY(w.isEnabled());
+    QVERIFY(info->isVisible());
+}
+
+void ExportWindowTest::helpTopics() {
+    Fixture f;
+    f.WriteSettings(kQuietSettings);
+    ui::ExportIDF& w = f.Start();
+    f.ui.messages.clear();
+
+    // No viewer on the PATH: the help page at the topic's anchor, from every window.
+    f.Find<QPushButton>("cmdHelp")->click();
+    f.Find<QPushButton>("cmdOptions")->click();
+    w.Options()->findChild<QPushButton*>("cmdHelp")->click();
+    w.Options()->close();
+    f.Find<QPushButton>("cmdAbout")->click();
+    w.About()->findChild<QPushButton*>("cmdHelp")->click();
+    w.About()->close();
+    QCOMPARE(f.opened.size(), 3);
+    QCOMPARE(f.opened[0].fragment(), QStringLiteral("topic-13"));
+    QCOMPARE(f.opened[1].fragment(), QStringLiteral("topic-11"));
+    QCOMPARE(f.opened[2].fragment(), QStringLiteral("topic-12"));
+    QVERIFY(f.opened[0].isLocalFile());
+    const QByteArray page = ReadAll(f.opened[0].toLocalFile());
+    for (const char* anchor : {"id=\"topic-11\"", "id=\"topic-12\"", "id=\"topic-13\""}) QVERIFY(page.contains(anchor));
+    QVERIFY(f.ui.messages.empty());
+
+    // The viewer on the PATH gets the topic and the help file in the program's directory.
+    f.helpViewer = QStringLiteral("/opt/help viewer");
+    f.Find<QPushButton>("cmdHelp")->click();
+    QCOMPARE(f.started.size(), 1);
+    QCOMPARE(f.started[0], (QStringList{"/opt/help viewer/winhlp32", "-N13", f.Path("qvrax.hlp")}));
+
+    // Neither can be started.
+    f.helpViewer.clear();
+    f.openSucceeds = false;
+    f.Find<QPushButton>("cmdHelp")->click();
+    QCOMPARE(f.ui.messages.size(), size_t(1));
+    QCOMPARE(f.ui.messages[0].text, std::string("An error occurred trying to open the Help file"));
+    QCOMPARE(f.ui.messages[0].title, std::string("File Error"));
+    QCOMPARE(f.ui.messages[0].icon, run::MsgIcon::Information);
+}
+
+// The window and the command line run the same export for the same choices: with the same clock
+// the files agree byte for byte.
+void ExportWindowTest::exportMatchesTheCommandLine() {
+    const QString demo = QStringLiteral(CORVANE_SOURCE_DIR "/examples/demo-board.json");
+    if (!QFile::exists(demo)) QSKIP("examples/demo-board.json is not there yet");
+
+    Fixture f;
+    f.WriteSettings(kQuietSettings);
+    // The same snapshot for both, its design moved into the test's directory so that the default
+    // output names land there.
+    QString text = QString::fromUtf8(ReadAll(demo));
+    const QRegularExpression designName(QStringLiteral("\"name\"\\s*:\\s*\"[^\"]*\""));
+    QVERIFY(designName.match(text).hasMatch());
+    text.replace(designName.match(text).capturedStart(), designName.match(text).capturedLength(),
+                 QStringLiteral("\"name\": \"%1\"").arg(f.Path("demo-board.pcb")));
+    const QString snapshot = f.Path("demo-board.json");
+    {
+        QFile file(snapshot);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+    f.app = design::LoadSnapshot(snapshot.toStdString());
+    ui::ExportIDF& w = f.Start();
+    QVERIFY(f.Find<QPushButton>("cmdStartProcessing")->isEnabled());
+    const run::OutputFileNames names = w.HeldFileNames();
+    QCOMPARE(names.BoardFileName, f.DesignPath("demo-board.emn"));
+
+    // Choices away from the start values, made in the window as a user would and given to the
+    // command line as its flags.
+    f.Find<QComboBox>("IDFSyntax")->setEditText("3.0");
+    f.Find<QRadioButton>("IDFUnits3")->click();
+    f.Find<QCheckBox>("chkExcludeNames")->click();
+    f.Find<QCheckBox>("blnSinglePinCompToHole")->click();
+    f.Find<QCheckBox>("chkDefaultHeight")->click();
+    f.Find<QLineEdit>("DefaultHeight")->setText("0.1");
+    const std::vector<std::string> flags = {"export", snapshot.toStdString(), "--idf", "3.0", "--units", "inch",
+                                            "--no-name-stems", "--no-single-pin-holes", "--default-height", "0.1"};
+
+    // The command line first, with the same settings file and clock; then the window.
+    std::ostringstream out, err;
+    cli::CliEnvironment env;
+    env.regional = &f.regional;
+    env.programDirectory = f.dir.path().toStdString();
+    const int status = cli::RunCli(flags, out, err, env);
+    QVERIFY2(status == cli::kExitOk, err.str().c_str());
+    QByteArray expected[3];
+    const std::string* files[3] = {&names.BoardFileName, &names.LibraryFileName, &names.ReportFileName};
+    for (int i = 0; i < 3; ++i) {
+        expected[i] = ReadAll(QString::fromStdString(*files[i]));
+        QVERIFY(QFile::remove(QString::fromStdString(*files[i])));
+    }
+
+    f.Find<QPushButton>("cmdStartProcessing")->click();
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray actual = ReadAll(QString::fromStdString(*files[i]));
+        QVERIFY(!actual.isEmpty());
+        QCOMPARE(actual, expected[i]);
+    }
+}
+
+int main(int argc, char** argv) {
+    // Runs without a display wherever it is started from.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ExportWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "export_window_test.moc"
