@@ -54,7 +54,7 @@ TEST(SnapshotLoader, DemoBoardLoadsEveryCollection) {
     ASSERT_TRUE(app->design);
     auto& d = *app->design;
     EXPECT_EQ(app->GetCadstarVersion(), "5.1.23");
-    EXPECT_EQ(d.Name(), "/boards/demo-board.pcb");
+    EXPECT_EQ(d.Name(), "examples/demo-board.pcb");
     EXPECT_EQ(d.GetType(), 1);
 
     ASSERT_EQ(d.layers.size(), 5u);
