@@ -207,12 +207,12 @@ PartType MakePartType(int index, Rng& rng) {
                                                    CircleOutline(std::min(pt.width, pt.height) / 6)});
     }
     if (rng.Chance(10)) {
+        // An open silkscreen line with a pin-1 mark: five points, not a shape.
+        int64_t top = pt.height / 2 + 20000, l = -pt.width / 2, r = pt.width / 2;
         Outline silk{"Silkscreen Top", "Silkscreen Bottom", true,
-                     {{-pt.width / 2, pt.height / 2 + 20000, 0}, {pt.width / 2, pt.height / 2 + 20000, 0},
-                      {pt.width / 2, pt.height / 2 + 40000, 0}}};
+                     {{l, top + 30000, 0}, {l, top, 0}, {0, top, 0}, {r / 2, top, 0}, {r, top, 0}}};
         pt.outlines.push_back(std::move(silk));
     }
-
     pt.heightMode = static_cast<int>(rng.Range(0, 2));
     int64_t h = rng.Range(4, 120) * 5000;  // 0.2 mm to 6 mm
     if (pt.heightMode == 0) {
