@@ -25,16 +25,8 @@ using corvane::design::memory::MemNet;
 using corvane::design::memory::MemPin;
 using corvane::design::memory::MemVia;
 using corvane::run::MsgIcon;
+using corvane::test::Cols;
 using corvane::test::TestExport;
-
-std::string Cols(const std::vector<std::pair<int, std::string>>& fields) {
-    std::string line;
-    for (const auto& [column, text] : fields) {
-        if (line.size() < static_cast<size_t>(column - 1)) line.append(static_cast<size_t>(column - 1) - line.size(), ' ');
-        line += text;
-    }
-    return line + "\r\n";
-}
 
 void AddPin(MemComponent& c, int16_t side, double drill, double x, double y) {
     MemPin& p = c.pins.emplace_back();

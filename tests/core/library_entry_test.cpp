@@ -16,16 +16,8 @@ using corvane::library::RememberLibraryKey;
 using corvane::library::WriteLibraryEntry;
 using corvane::run::MsgIcon;
 using corvane::test::Pt;
+using corvane::test::Cols;
 using corvane::test::TestExport;
-
-std::string Cols(const std::vector<std::pair<int, std::string>>& fields) {
-    std::string line;
-    for (const auto& [column, text] : fields) {
-        if (line.size() < static_cast<size_t>(column - 1)) line.append(static_cast<size_t>(column - 1) - line.size(), ' ');
-        line += text;
-    }
-    return line + "\r\n";
-}
 
 std::string PointLine(int loop, const std::string& x, const std::string& y, const std::string& angle = "0") {
     return Cols({{1, " " + std::to_string(loop) + " "}, {10, x}, {30, y}, {50, angle}});

@@ -16,17 +16,8 @@ using corvane::design::memory::MemComponent;
 using corvane::design::memory::MemOutline;
 using corvane::run::MsgIcon;
 using corvane::test::Pt;
+using corvane::test::Cols;
 using corvane::test::TestExport;
-
-// A line laid out in columns: each text starts at its column (1-based), padded with spaces.
-std::string Cols(const std::vector<std::pair<int, std::string>>& fields) {
-    std::string line;
-    for (const auto& [column, text] : fields) {
-        if (line.size() < static_cast<size_t>(column - 1)) line.append(static_cast<size_t>(column - 1) - line.size(), ' ');
-        line += text;
-    }
-    return line + "\r\n";
-}
 
 // Adds a component with a closed square outline on the chosen layer, so that its library entry
 // needs no generated shape. Positions in design units. The reference is valid until the next one.

@@ -15,16 +15,8 @@ using corvane::library::PlanePoint;
 using corvane::library::RotateBack;
 using corvane::library::ToOutputUnits;
 using corvane::library::WritePointLines;
+using corvane::test::Cols;
 using corvane::test::TestExport;
-
-std::string Cols(const std::vector<std::pair<int, std::string>>& fields) {
-    std::string line;
-    for (const auto& [column, text] : fields) {
-        if (line.size() < static_cast<size_t>(column - 1)) line.append(static_cast<size_t>(column - 1) - line.size(), ' ');
-        line += text;
-    }
-    return line + "\r\n";
-}
 
 // A point line as the library writes it: loop item, x at 10, y at 30, angle at 50.
 std::string PointLine(int loop, const std::string& x, const std::string& y, const std::string& angle) {

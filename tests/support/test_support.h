@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "design/memory_design.h"
@@ -84,6 +85,17 @@ struct TestExport {
     run::FixedRegional regional;
     run::ExportContext ctx{options, run, host, files, out, ui, regional, {}};
 };
+
+// A line laid out in columns, as the files' column stops lay it out when no field runs past the
+// next stop: each text starts at its column (1-based), padded with spaces; CR LF at the end.
+inline std::string Cols(const std::vector<std::pair<int, std::string>>& fields) {
+    std::string line;
+    for (const auto& [column, text] : fields) {
+        if (line.size() < static_cast<size_t>(column - 1)) line.append(static_cast<size_t>(column - 1) - line.size(), ' ');
+        line += text;
+    }
+    return line + "\r\n";
+}
 
 // A point of an outline: x, y in design units and its point type code.
 inline design::memory::MemPoint Pt(double x, double y, int16_t type = 0) { return {x, y, type}; }
