@@ -70,7 +70,8 @@ bool PrepareNames(run::ExportContext& ctx, std::string& partName, std::string& r
     if (partName.empty()) {
         if (r.NoPartCount == INT16_MAX) throw std::overflow_error("too many components without a part name");
         r.NoPartCount = static_cast<int16_t>(r.NoPartCount + 1);
-        partName = "NO_PART_" + std::to_string(r.NoPartCount);
+        partName = "NO_PART_";
+        partName += std::to_string(r.NoPartCount);
     } else if (o.chkReplaceNames == 1) {
         std::string number = component.GetPart()->GetNumber();
         if (!number.empty()) partName = number;
@@ -81,7 +82,7 @@ bool PrepareNames(run::ExportContext& ctx, std::string& partName, std::string& r
     if (o.chkWrapNames == 1) partName = Quoted(partName);
 
     // 4. The package name: the footprint with its alternate joined on.
-    if (o.IDFCompSeparator.empty()) o.IDFCompSeparator = "&";
+    if (o.IDFCompSeparator.empty()) o.IDFCompSeparator.assign(1, '&');
     if (!altName.empty()) {
         if (o.IDFCompSeparator == "(") refName = refName + "(" + altName + ")";
         else refName = refName + o.IDFCompSeparator + altName;

@@ -67,7 +67,11 @@ LineWriter& LineWriter::Tab(int column) {
 }
 
 LineWriter& LineWriter::Spc(int count) {
-    if (count > 0) Text(std::string(static_cast<size_t>(count), ' '));
+    if (count <= 0) return *this;
+    if (!open_) throw std::runtime_error("output file is not open");
+    buffer_.append(static_cast<size_t>(count), ' ');
+    column_ += count;
+    last_ = ' ';
     return *this;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace corvane::run {
@@ -12,53 +11,22 @@ namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Digits and decimal exponent of |value| rounded to 15 significant digits, trailing zeros removed.
-void SignificantDigits(double magnitude, std::string& digits, int& exponent) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
-    std::string_view s(buf, static_cast<size_t>(res.ptr - buf));  // d.ddddddddddddddde±XX
-    size_t e = s.find('e');
-    digits.clear();
-    for (size_t i = 0; i < e; ++i)
-        if (s[i] != '.') digits.push_back(s[i]);
-    std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exponent);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-}
-
+// |value| with at most 15 significant digits, no trailing zeros, the exponent form below 1E-04 and
+// from 1E+15 on. The shortest round-trip form of printf's %.15g is exactly that layout, so one
+// locale-free conversion does it; only the exponent letter, the separator and the leading zero are
+// adjusted afterwards.
 std::string Magnitude(double magnitude, char separator, bool leadingZero) {
     if (magnitude == 0) return "0";
     if (std::isnan(magnitude)) return "NaN";
     if (std::isinf(magnitude)) return "Inf";
-    std::string digits;
-    int exponent = 0;
-    SignificantDigits(magnitude, digits, exponent);
-    std::string out;
-    if (exponent < -4 || exponent >= 15) {
-        out.push_back(digits[0]);
-        if (digits.size() > 1) {
-            out.push_back(separator);
-            out.append(digits, 1, std::string::npos);
-        }
-        char exp[16];
-        std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        out += exp;
-        return out;
-    }
-    if (exponent < 0) {
-        if (leadingZero) out.push_back('0');
-        out.push_back(separator);
-        out.append(static_cast<size_t>(-exponent - 1), '0');
-        out += digits;
-        return out;
-    }
-    size_t intDigits = static_cast<size_t>(exponent) + 1;
-    if (digits.size() <= intDigits) {
-        out = digits;
-        out.append(intDigits - digits.size(), '0');
-    } else {
-        out.assign(digits, 0, intDigits);
-        out.push_back(separator);
-        out.append(digits, intDigits, std::string::npos);
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::general, 15);
+    char* first = buf;
+    if (!leadingZero && buf[0] == '0' && buf[1] == '.') ++first;  // ".5" for the item form
+    std::string out(first, res.ptr);
+    for (char& c : out) {
+        if (c == '.') c = separator;
+        else if (c == 'e') c = 'E';
     }
     return out;
 }

@@ -38,9 +38,9 @@ std::string SettingsText(const Settings& s, const run::Regional& regional) {
         "",
         "[Settings]",
         "Editor=" + s.DefaultEditor,
-        "AlwaysOnTop=" + std::to_string(s.AlwaysOnTop),
+        std::string("AlwaysOnTop=").append(std::to_string(s.AlwaysOnTop)),
         std::string("AllSheets=") + TrueFalse(s.AllSheets),
-        "LargeFonts=" + std::to_string(s.chkLargeFonts),
+        std::string("LargeFonts=").append(std::to_string(s.chkLargeFonts)),
         "IDFHeightAttribName=" + s.IDFHeightAttribName,
         std::string("RegionalSetting=") + TrueFalse(s.RegionalSetting),
         "IDFCompSeparator=" + s.IDFCompSeparator,
@@ -166,7 +166,7 @@ bool WriteSettings(Settings& settings, const std::string& path, run::UserInterac
                    const run::Regional& regional) {
     if (!FileExists(path))
         ui.MessageBox(kFirstRunText, "Create INI File", run::MsgIcon::Information, run::MsgButtons::Ok);
-    if (settings.IDFCompSeparator.empty()) settings.IDFCompSeparator = "&";
+    if (settings.IDFCompSeparator.empty()) settings.IDFCompSeparator.assign(1, '&');
     if (ReplaceFile(path, SettingsText(settings, regional))) return true;
     ui.MessageBox("The INI file cannot be updated, please check that you have access rights\rto save / edit " + path,
                   kAccessTitle, run::MsgIcon::Critical, run::MsgButtons::Ok);

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -323,7 +325,11 @@ TEST(SnapshotLoader, LineAndColumnCountCharactersNotBytes) {
 class SnapshotFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(::testing::TempDir()) / "corvane_snapshot_loader_test";
+        // One directory per test and process: ctest runs the tests of this suite side by side.
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               ("corvane_snapshot_loader_test_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

@@ -91,9 +91,10 @@ double BareParse(const std::string& path) {
     return best;
 }
 
+// One load and one export, in a process of its own so its peak memory is this run's alone.
 std::vector<double> LoadAndExport(const std::string& path, const fs::path& outDir) {
     double bestLoad = 1e30, bestExport = 1e30, bytes = 0, components = 0;
-    for (int i = 0; i < kRepeats; ++i) {
+    {
         auto start = std::chrono::steady_clock::now();
         auto app = design::LoadSnapshot(path);
         bestLoad = std::min(bestLoad, Seconds(start));
@@ -162,11 +163,15 @@ int main(int argc, char** argv) {
         std::vector<double> v;
         InChild([&] { return std::vector<double>{BareParse(path)}; }, v, 1);
         f.bareParse = v[0];
-        f.peakKb = static_cast<double>(InChild([&] { return LoadAndExport(path, outDir); }, v, 4));
-        f.load = v[0];
-        f.exportTime = v[1];
-        f.bytes = v[2];
-        f.components = v[3];
+        f.load = f.exportTime = 1e30;
+        for (int r = 0; r < kRepeats; ++r) {
+            long peak = InChild([&] { return LoadAndExport(path, outDir); }, v, 4);
+            f.peakKb = r == 0 ? static_cast<double>(peak) : std::min(f.peakKb, static_cast<double>(peak));
+            f.load = std::min(f.load, v[0]);
+            f.exportTime = std::min(f.exportTime, v[1]);
+            f.bytes = v[2];
+            f.components = v[3];
+        }
         InChild([&] { return std::vector<double>{BareWrite(outDir, f.bytes)}; }, v, 1);
         f.bareWrite = v[0];
         rows.push_back(f);
