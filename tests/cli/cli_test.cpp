@@ -100,3 +100,31 @@ TEST(CommandLine, ExportWritesTheThreeFilesAndRefusesToOverwriteWithoutConsent) 
 }
 
 }  // namespace
+
+namespace {
+
+// Snapshots past the system's 16-bit limits load; the export then stops with its own message.
+TEST(CommandLine, SixteenBitLimitsStopTheExportNotTheLoader) {
+    fs::path dir = Scratch("limits");
+    std::string components;
+    for (int i = 0; i < 40000; ++i) {
+        if (i) components += ",";
+        components += R"({"name": "R)" + std::to_string(i) +
+                      R"(", "refName": "0805", "partName": "RES", "x": 0, "y": 0})";
+    }
+    std::string many = Write(dir / "many.json", R"({"host": {"version": "5.1.23"}, "design": {"name": "/b/many.pcb",
+        "board": [[0,0,0],[100,0,0],[0,0,1]], "components": [)" + components + "]}}");
+    Result r = Cli({"export", many, "--out-dir", (dir / "out").string(), "--no-autogen"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "OLE Read Error: An error occurred  reading component information\n");
+
+    std::string points;
+    for (int i = 0; i < 40000; ++i) points += (i ? ",[" : "[") + std::to_string(i) + ",0,0]";
+    std::string big = Write(dir / "big.json", R"({"host": {"version": "5.1.23"}, "design": {"name": "/b/big.pcb",
+        "board": [)" + points + "]}}");
+    r = Cli({"export", big, "--out-dir", (dir / "out").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Read Error: An error occured reading the Board Outline\n");
+}
+
+}  // namespace
