@@ -81,13 +81,16 @@ void ThicknessFromBoardLayer(run::ExportOptions& options, design::Design& design
     // No early stop: when several layers carry the name, the last one with a thickness wins.
     while (layers->Next(layer)) {
         if (!run::EqualsNoCase(layer->Name(), boardLayer)) continue;
-        const design::Variant thickness = layer->Thickness();
-        if (run::VariantText(thickness, separator).empty()) continue;
-        double value = 0;
-        if (!run::GeneralReadVariant(thickness, separator, value))
-            throw design::HostError("layer thickness is no number");
-        options.BoardThickness = run::NumberText(value / 100000, separator);
+        std::string millimetres = LayerThicknessText(layer->Thickness(), separator);
+        if (!millimetres.empty()) options.BoardThickness = millimetres;
     }
+}
+
+std::string LayerThicknessText(const design::Variant& thickness, char separator) {
+    if (run::VariantText(thickness, separator).empty()) return std::string();
+    double value = 0;
+    if (!run::GeneralReadVariant(thickness, separator, value)) throw design::HostError("layer thickness is no number");
+    return run::NumberText(value / 100000, separator);
 }
 
 }  // namespace corvane::board

@@ -13,6 +13,10 @@ namespace corvane::board {
 // ContinueExport; a board without points shows a warning and writes nothing.
 void WriteBoardOutline(run::ExportContext& ctx);
 
+// A layer's Thickness (design units) as millimetre text; empty when the layer gives none. Throws
+// HostError when the thickness is no number.
+std::string LayerThicknessText(const design::Variant& thickness, char separator);
+
 // Sets options.BoardThickness to the thickness in millimetres of the design layer named
 // boardLayer (the last matching layer with a thickness wins); keeps it when none has one. Host
 // failures are not caught here; a thickness text that is no number throws HostError.

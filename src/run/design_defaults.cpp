@@ -7,15 +7,6 @@ namespace corvane::run {
 
 namespace {
 
-// The thickness text of a layer in millimetres, or empty when the layer gives none.
-std::string ThicknessMillimetres(const design::Variant& thickness, char separator) {
-    std::string text = VariantText(thickness, separator);
-    if (text.empty()) return text;
-    double value = 0;
-    if (!GeneralReadVariant(thickness, separator, value)) throw design::HostError("layer thickness is no number");
-    return NumberText(value / 100000, separator);
-}
-
 void DefaultNames(const HostConnection& host, OutputFileNames& files, bool withReport) {
     std::string base = host.DesignDirectory + DesignBaseName(host.DesignFileName);
     files.BoardFileName = base + "emn";
@@ -50,7 +41,7 @@ void LoadDesignDefaults(ExportOptions& options, HostConnection& host, OutputFile
             layers.BoardLayer.push_back(layer->Name());
             layers.SelectedBoardLayer = layers.BoardLayer.back();
             board::ThicknessFromBoardLayer(options, design, layers.SelectedBoardLayer, separator);
-            std::string mm = ThicknessMillimetres(layer->Thickness(), separator);
+            std::string mm = board::LayerThicknessText(layer->Thickness(), separator);
             if (!mm.empty()) options.BoardThickness = mm;
         }
     }
