@@ -50,6 +50,9 @@ std::string NumberItem(double value, char separator) {
 }
 
 bool GeneralRead(std::string_view text, char separator, double& out) {
+    // Under a comma locale a text without any comma ("3.2", as part libraries write diameters) is
+    // read with "." as its decimal point, so a valid number never stops an export.
+    if (separator != '.' && text.find(separator) == std::string_view::npos) separator = '.';
     size_t b = 0, e = text.size();
     while (b < e && IsSpace(text[b])) ++b;
     while (e > b && IsSpace(text[e - 1])) --e;

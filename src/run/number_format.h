@@ -23,7 +23,7 @@ inline std::string NumberText(double value, char separator) { return GeneralForm
 std::string NumberItem(double value, char separator);
 
 // The general reading: the user's decimal separator, surrounding spaces allowed, fails (returns
-// false) on text that is no number.
+// false) on text that is no number. Text that holds no user separator takes "." instead.
 bool GeneralRead(std::string_view text, char separator, double& out);
 // The general reading of a host variant: a number is itself, a text is read as above.
 bool GeneralReadVariant(const design::Variant& value, char separator, double& out);

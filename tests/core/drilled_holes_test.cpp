@@ -228,6 +228,22 @@ TEST(DrilledHolesInPlacement, HoleAttributeThatIsNoNumberIsAReadErrorOfTheWalk) 
     EXPECT_EQ(t.ui.messages[0].title, "OLE Read Error");
 }
 
+// Part libraries write the diameter with a point; a comma locale must still take it, and then
+// writes it with its own separator.
+TEST(DrilledHolesInPlacement, HoleAttributeWithAPointReadsInEitherLocale) {
+    for (char separator : {'.', ','}) {
+        SCOPED_TRACE(separator);
+        TestExport t(separator);
+        AddAttr(AddComp(t, "M1", "MTG", "M3"), "hole", "3.2");
+        WritePlacement(t.ctx);
+        EXPECT_TRUE(t.run.ContinueExport);
+        EXPECT_TRUE(t.ui.messages.empty());
+        const std::string b = t.board();
+        const std::string diameter = separator == ',' ? "3,2" : "3.2";
+        EXPECT_NE(b.find(".DRILLED_HOLES\r\n" + diameter + " "), std::string::npos) << b;
+    }
+}
+
 TEST(CompletionMessage, ShownOnlyForTwoOrMoreGeneratedShapes) {
     EXPECT_EQ(CompletionText(3, 12), "Auto-generated 3 of 12 part types\r\rPlease view the report file for details");
     for (int16_t generated : {int16_t{0}, int16_t{1}, int16_t{2}}) {

@@ -54,7 +54,9 @@ TEST(NumberFormat, GeneralReadingTakesTheUserSeparatorAndFailsOnNoNumber) {
     } rows[] = {
         {"12.5", '.', true, 12.5}, {"12,5", ',', true, 12.5}, {" 3 ", '.', true, 3},
         {"-1", '.', true, -1},     {"1e3", '.', true, 1000},  {"3.0", '.', true, 3},
-        {"12.5", ',', false, 0},   {"abc", '.', false, 0},    {"", '.', false, 0},
+        {"12.5", ',', true, 12.5}, {"3.2", ',', true, 3.2},   {"1,2.5", ',', false, 0},
+        {"1.2,5", ',', false, 0},  {"12,5", '.', false, 0},   {"abc", ',', false, 0},
+        {"abc", '.', false, 0},    {"", '.', false, 0},
         {"12.5mm", '.', false, 0}, {"1e", '.', false, 0},     {"-", '.', false, 0},
     };
     for (const Row& row : rows) {
