@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/console_interaction.h"
+#include "cli/idf_commands.h"
 #include "design/host_connection.h"
 #include "design/snapshot_loader.h"
 #include "run/design_defaults.h"
@@ -19,6 +20,8 @@ namespace {
 
 const char* const kUsage =
     "Usage: corvane-idf export DESIGN.json [options]\n"
+    "       corvane-idf check BOARD.emn [LIBRARY.emp]\n"
+    "       corvane-idf preview BOARD.emn [LIBRARY.emp] -o OUT.svg\n"
     "       corvane-idf --help | --version\n"
     "\n"
     "Exports the PCB design of a design snapshot as an IDF board file (.emn), library file (.emp)\n"
@@ -57,7 +60,13 @@ const char* const kUsage =
     "  --areas                  also write the design's areas (outlines and keep-outs)\n"
     "\n"
     "The settings file quadrill.ini beside the program is read when present, never written.\n"
-    "Exit status: 0 done, 1 the export stopped, 2 usage error, 3 no snapshot or no PCB design.\n";
+    "Exit status: 0 done, 1 the export stopped, 2 usage error, 3 no snapshot or no PCB design.\n"
+    "\n"
+    "check reads an IDF board file and its library file (default: the board's name with .emp) and\n"
+    "prints one line per violation of IDF as FILE:LINE: reason, then a summary. Exit status: 0 no\n"
+    "violations, 1 violations, 2 usage error, 3 a file cannot be read.\n"
+    "preview draws what the two files hold as an SVG picture. Exit status: 0 written, 2 usage\n"
+    "error, 3 a file cannot be read or written.\n";
 
 struct Flags {
     std::string design;
@@ -268,6 +277,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << run::kProgramVersion << '\n';
         return kExitOk;
     }
+    if (args[0] == "check") return RunCheckCommand(args, out, err);
+    if (args[0] == "preview") return RunPreviewCommand(args, out, err);
     if (args[0] != "export") {
         err << "corvane-idf: unknown command " << args[0] << "\n" << "Try 'corvane-idf --help'.\n";
         return kExitUsage;

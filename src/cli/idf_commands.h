@@ -1,0 +1,16 @@
+#pragma once
+// The commands that read IDF files back: `check` (is every line what a conforming IDF reader
+// accepts) and `preview` (an SVG picture of what the files hold). Exit status: 0 done and clean,
+// 1 violations found (check), 2 usage error, 3 a file cannot be read or written.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace corvane::cli {
+
+// args[0] is the command name.
+int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunPreviewCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace corvane::cli

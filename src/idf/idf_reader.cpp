@@ -1,0 +1,601 @@
+#include "idf/idf_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+
+namespace corvane::idf {
+
+namespace {
+
+struct Field {
+    std::string_view text;
+    bool quoted = false;
+};
+
+bool OneOf(std::string_view word, std::initializer_list<std::string_view> words) {
+    for (std::string_view w : words)
+        if (word == w) return true;
+    return false;
+}
+
+std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// IDF numbers: an optional sign, digits with at most one "." (".5" and "5." included), an
+// optional exponent. Nothing else: no comma, no unit, no blanks.
+bool ParseIdfNumber(std::string_view text, double& out) {
+    size_t i = 0, n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t mantissa = i;
+    bool digits = false, point = false;
+    for (; i < n; ++i) {
+        if (IsDigit(text[i])) digits = true;
+        else if (text[i] == '.' && !point) point = true;
+        else break;
+    }
+    if (!digits) return false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        bool expDigits = false;
+        for (; i < n && IsDigit(text[i]); ++i) expDigits = true;
+        if (!expDigits) return false;
+    }
+    if (i != n) return false;
+    std::string norm;
+    if (text[0] == '-') norm.push_back('-');
+    norm.append(text.substr(mantissa));
+    double v = 0;
+    auto res = std::from_chars(norm.data(), norm.data() + norm.size(), v);
+    if (res.ec != std::errc() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool IsWholeNumber(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!IsDigit(c)) return false;
+    return true;
+}
+
+// yyyy/mm/dd.hh:mm:ss with every field in its range.
+bool IsIdfDate(std::string_view t) {
+    if (t.size() != 19 || t[4] != '/' || t[7] != '/' || t[10] != '.' || t[13] != ':' || t[16] != ':') return false;
+    auto num = [&](size_t at, size_t len, int lo, int hi) {
+        int v = 0;
+        for (size_t i = at; i < at + len; ++i) {
+            if (!IsDigit(t[i])) return false;
+            v = v * 10 + (t[i] - '0');
+        }
+        return v >= lo && v <= hi;
+    };
+    return num(0, 4, 0, 9999) && num(5, 2, 1, 12) && num(8, 2, 1, 31) && num(11, 2, 0, 23) && num(14, 2, 0, 59) &&
+           num(17, 2, 0, 59);
+}
+
+enum class Section {
+    None,
+    Unknown,
+    Header,
+    Outline,
+    DrilledHoles,
+    Notes,
+    Placement,
+    LibraryEntry,
+};
+
+struct OutlineSection {
+    const char* name;
+    OutlineKind kind;
+};
+
+constexpr OutlineSection kOutlineSections[] = {
+    {"BOARD_OUTLINE", OutlineKind::Board},        {"PANEL_OUTLINE", OutlineKind::Panel},
+    {"OTHER_OUTLINE", OutlineKind::Other},        {"ROUTE_OUTLINE", OutlineKind::RouteOutline},
+    {"PLACE_OUTLINE", OutlineKind::PlaceOutline}, {"ROUTE_KEEPOUT", OutlineKind::RouteKeepout},
+    {"VIA_KEEPOUT", OutlineKind::ViaKeepout},     {"PLACE_KEEPOUT", OutlineKind::PlaceKeepout},
+    {"PLACE_REGION", OutlineKind::PlaceRegion},
+};
+
+class Reader {
+public:
+    Reader(const std::string& file, std::vector<Violation>& violations, bool library)
+        : file_(file), violations_(violations), library_(library) {}
+
+    void Run(std::string_view text);
+
+    BoardModel board;
+    LibraryModel lib;
+
+private:
+    // After a record's field count is wrong its fields sit in the wrong places; saying more about
+    // them would only repeat the one fault.
+    void Add(int line, std::string reason) {
+        if (!quiet_) violations_.push_back({file_, line, std::move(reason)});
+    }
+    bool Is30() const { return header().version != "2.0"; }
+    Header& header() { return library_ ? lib.header : board.header; }
+    const Header& header() const { return library_ ? lib.header : board.header; }
+
+    void Tokenize(std::string_view line, int lineNo);
+    void Line(std::string_view line, int lineNo);
+    void Open(std::string_view name, int lineNo);
+    void Close(int lineNo);
+    void Record(int lineNo);
+    void HeaderRecord(int lineNo);
+    void OutlineRecord(int lineNo);
+    void PlacementRecord(int lineNo);
+    void HoleRecord(int lineNo);
+    void NotesRecord(int lineNo);
+    void LibraryRecord(int lineNo);
+    bool FieldCount(int lineNo, const char* record, size_t want, const char* names);
+    double Number(size_t index, int lineNo, const char* what);
+    void Point(std::vector<LoopPoint>& points, int lineNo);
+    void Owner(std::string_view owner, int lineNo);
+
+    const std::string& file_;
+    std::vector<Violation>& violations_;
+    bool library_;
+
+    std::vector<Field> fields_;
+    Section section_ = Section::None;
+    std::string sectionName_;
+    int sectionLine_ = 0;
+    int records_ = 0;  // data records read in the open section
+    bool headerSeen_ = false, outlineSeen_ = false, placementSeen_ = false, orderReported_ = false;
+    int lastLine_ = 0;
+    bool quiet_ = false;
+};
+
+void Reader::Tokenize(std::string_view line, int lineNo) {
+    fields_.clear();
+    size_t i = 0, n = line.size();
+    while (true) {
+        while (i < n && IsBlank(line[i])) ++i;
+        if (i >= n) break;
+        if (line[i] == '"') {
+            size_t close = line.find('"', i + 1);
+            if (close == std::string_view::npos) {
+                Add(lineNo, "quoted string not closed");
+                fields_.push_back({line.substr(i + 1), true});
+                break;
+            }
+            fields_.push_back({line.substr(i + 1, close - i - 1), true});
+            i = close + 1;
+        } else {
+            size_t start = i;
+            while (i < n && !IsBlank(line[i])) ++i;
+            fields_.push_back({line.substr(start, i - start), false});
+        }
+    }
+}
+
+void Reader::Run(std::string_view text) {
+    int lineNo = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ++lineNo;
+        Line(line, lineNo);
+        pos = end + 1;
+    }
+    lastLine_ = lineNo;
+    if (section_ != Section::None) {
+        Add(sectionLine_, "section ." + sectionName_ + " not closed at the end of the file");
+        Close(lineNo);
+    }
+    if (!headerSeen_) Add(1, "no .HEADER section");
+    if (!library_ && !outlineSeen_) Add(1, "no .BOARD_OUTLINE section");
+}
+
+void Reader::Line(std::string_view line, int lineNo) {
+    quiet_ = false;
+    size_t first = 0;
+    while (first < line.size() && IsBlank(line[first])) ++first;
+    if (first == line.size()) return;  // blank lines carry nothing
+    if (line[first] == '#') {
+        if (section_ != Section::None) Add(lineNo, "comment line inside section ." + sectionName_);
+        return;
+    }
+    Tokenize(line, lineNo);
+    const Field& head = fields_[0];
+    if (!head.quoted && !head.text.empty() && head.text[0] == '.') {
+        std::string_view name = head.text.substr(1);
+        if (name.substr(0, 4) == "END_") {
+            std::string_view closes = name.substr(4);
+            if (section_ == Section::None) {
+                Add(lineNo, Quote(head.text) + " outside a section");
+            } else {
+                if (closes != sectionName_)
+                    Add(lineNo, "section ." + sectionName_ + " closed by " + std::string(head.text));
+                if (fields_.size() > 1) Add(lineNo, "section end has extra fields");
+                Close(lineNo);
+            }
+            return;
+        }
+        if (section_ != Section::None) {
+            Add(lineNo, "section ." + sectionName_ + " not closed before ." + std::string(name));
+            Close(lineNo);
+        }
+        Open(name, lineNo);
+        return;
+    }
+    if (section_ == Section::None) {
+        Add(lineNo, placementSeen_ && !library_ ? "line after the placement section" : "line outside a section");
+        return;
+    }
+    if (section_ != Section::Unknown) Record(lineNo);
+    ++records_;
+}
+
+void Reader::Owner(std::string_view owner, int lineNo) {
+    if (!OneOf(owner, {"ECAD", "MCAD", "UNOWNED"})) Add(lineNo, "owner " + Quote(owner) + " is not ECAD, MCAD or UNOWNED");
+}
+
+void Reader::Open(std::string_view name, int lineNo) {
+    sectionName_ = std::string(name);
+    sectionLine_ = lineNo;
+    records_ = 0;
+    section_ = Section::Unknown;
+    const bool isHeader = name == "HEADER";
+    if (!headerSeen_ && !isHeader && !orderReported_) {
+        Add(lineNo, "the file does not start with .HEADER");
+        orderReported_ = true;
+    }
+    if (isHeader) {
+        if (headerSeen_) Add(lineNo, "second .HEADER section");
+        headerSeen_ = true;
+        section_ = Section::Header;
+        if (fields_.size() > 1) Add(lineNo, "section head has extra fields");
+        return;
+    }
+    if (library_) {
+        if (name == "ELECTRICAL" || name == "MECHANICAL") {
+            section_ = Section::LibraryEntry;
+            lib.entries.emplace_back();
+            lib.entries.back().section = sectionName_;
+            lib.entries.back().line = lineNo;
+            if (fields_.size() > 1) Add(lineNo, "section head has extra fields");
+        } else {
+            Add(lineNo, "unknown section ." + sectionName_);
+        }
+        return;
+    }
+    if (placementSeen_) Add(lineNo, "section ." + sectionName_ + " after .PLACEMENT; placement is the last section");
+    const bool isBoardOutline = name == "BOARD_OUTLINE" || name == "PANEL_OUTLINE";
+    if (headerSeen_ && !outlineSeen_ && !isBoardOutline) {
+        Add(lineNo, "section ." + sectionName_ + " before the board outline; the outline follows the header");
+        outlineSeen_ = true;  // said once
+    }
+    if (isBoardOutline) {
+        if (outlineSeen_ && !board.outlines.empty() &&
+            (board.outlines.front().kind == OutlineKind::Board || board.outlines.front().kind == OutlineKind::Panel))
+            Add(lineNo, "second board outline section");
+        outlineSeen_ = true;
+    }
+    for (const OutlineSection& s : kOutlineSections) {
+        if (name != s.name) continue;
+        section_ = Section::Outline;
+        Outline o;
+        o.kind = s.kind;
+        o.section = sectionName_;
+        o.line = lineNo;
+        if (fields_.size() >= 2) {
+            o.owner = std::string(fields_[1].text);
+            Owner(o.owner, lineNo);
+        } else if (Is30()) {
+            Add(lineNo, "section head ." + sectionName_ + " has no owner (ECAD, MCAD or UNOWNED)");
+        }
+        if (fields_.size() > 2) Add(lineNo, "section head has extra fields");
+        // The board's own outline leads the list whatever order the file had.
+        if (isBoardOutline) board.outlines.insert(board.outlines.begin(), std::move(o));
+        else board.outlines.push_back(std::move(o));
+        return;
+    }
+    if (name == "DRILLED_HOLES") section_ = Section::DrilledHoles;
+    else if (name == "NOTES") section_ = Section::Notes;
+    else if (name == "PLACEMENT") {
+        section_ = Section::Placement;
+        placementSeen_ = true;
+    } else {
+        Add(lineNo, "unknown section ." + sectionName_);
+        return;
+    }
+    if (fields_.size() > 1) Add(lineNo, "section head has extra fields");
+}
+
+void Reader::Close(int lineNo) {
+    (void)lineNo;
+    switch (section_) {
+    case Section::Header: {
+        const int want = library_ ? 1 : 2;
+        if (records_ < want)
+            Add(sectionLine_, ".HEADER needs " + std::to_string(want) + " records, has " + std::to_string(records_));
+        break;
+    }
+    case Section::Outline: {
+        const Outline& o = board.outlines.front().line == sectionLine_ ? board.outlines.front() : board.outlines.back();
+        if (o.points.empty()) Add(sectionLine_, "section ." + sectionName_ + " has no point records");
+        break;
+    }
+    case Section::Placement:
+        if (records_ % 2 == 1)
+            Add(board.placements.back().line, "placement of " + board.placements.back().refdes + " has no second record");
+        break;
+    case Section::LibraryEntry:
+        if (records_ >= 1 && lib.entries.back().points.empty())
+            Add(sectionLine_, "library entry has no point records");
+        else if (records_ == 0)
+            Add(sectionLine_, "library entry has no records");
+        break;
+    default:
+        break;
+    }
+    section_ = Section::None;
+    sectionName_.clear();
+}
+
+bool Reader::FieldCount(int lineNo, const char* record, size_t want, const char* names) {
+    if (fields_.size() == want) return true;
+    Add(lineNo, std::string(record) + " needs " + std::to_string(want) + " fields (" + names + "), has " +
+                    std::to_string(fields_.size()));
+    quiet_ = true;
+    return false;
+}
+
+double Reader::Number(size_t index, int lineNo, const char* what) {
+    if (index >= fields_.size()) return 0;
+    const Field& f = fields_[index];
+    double v = 0;
+    if (!f.quoted && ParseIdfNumber(f.text, v)) return v;
+    std::string comma(f.text);
+    for (char& c : comma)
+        if (c == ',') c = '.';
+    if (!f.quoted && comma != f.text && ParseIdfNumber(comma, v)) {
+        Add(lineNo, std::string(what) + " " + Quote(f.text) + " has a decimal comma; IDF wants \".\"");
+        return v;
+    }
+    Add(lineNo, std::string(what) + " " + Quote(f.text) + " is not a number");
+    // Keep what a lenient reader would take, so a drawing still has a value.
+    double lenient = 0;
+    std::from_chars(f.text.data(), f.text.data() + f.text.size(), lenient);
+    return std::isfinite(lenient) ? lenient : 0;
+}
+
+void Reader::Record(int lineNo) {
+    switch (section_) {
+    case Section::Header: HeaderRecord(lineNo); break;
+    case Section::Outline: OutlineRecord(lineNo); break;
+    case Section::Placement: PlacementRecord(lineNo); break;
+    case Section::DrilledHoles: HoleRecord(lineNo); break;
+    case Section::Notes: NotesRecord(lineNo); break;
+    case Section::LibraryEntry: LibraryRecord(lineNo); break;
+    default: break;
+    }
+}
+
+void Reader::HeaderRecord(int lineNo) {
+    Header& h = header();
+    auto field = [&](size_t i) { return i < fields_.size() ? std::string(fields_[i].text) : std::string(); };
+    if (records_ == 0) {
+        FieldCount(lineNo, "header record", 5, "file type, IDF version, system, date, file version");
+        h.fileType = field(0);
+        h.version = field(1);
+        h.system = field(2);
+        h.date = field(3);
+        h.fileVersion = field(4);
+        if (library_ && h.fileType != "LIBRARY_FILE")
+            Add(lineNo, "file type " + Quote(h.fileType) + " is not LIBRARY_FILE");
+        if (!library_ && h.fileType != "BOARD_FILE" && h.fileType != "PANEL_FILE")
+            Add(lineNo, "file type " + Quote(h.fileType) + " is not BOARD_FILE or PANEL_FILE");
+        if (h.version != "2.0" && h.version != "3.0") Add(lineNo, "IDF version " + Quote(h.version) + " is not 2.0 or 3.0");
+        if (fields_.size() > 3 && !IsIdfDate(h.date)) Add(lineNo, "date " + Quote(h.date) + " is not yyyy/mm/dd.hh:mm:ss");
+        if (fields_.size() > 4 && !IsWholeNumber(h.fileVersion))
+            Add(lineNo, "file version " + Quote(h.fileVersion) + " is not a whole number");
+    } else if (records_ == 1 && !library_) {
+        FieldCount(lineNo, "header record", 2, "board name, units");
+        h.name = field(0);
+        h.units = field(1);
+        if (fields_.size() > 1 && h.units != "MM" && h.units != "THOU")
+            Add(lineNo, "units " + Quote(h.units) + " are not MM or THOU");
+    } else {
+        Add(lineNo, "header record beyond the ones IDF defines");
+    }
+}
+
+void Reader::Point(std::vector<LoopPoint>& points, int lineNo) {
+    LoopPoint p;
+    p.line = lineNo;
+    FieldCount(lineNo, "point record", 4, "loop, x, y, angle");
+    if (!fields_.empty()) {
+        const Field& label = fields_[0];
+        if (!label.quoted && IsWholeNumber(label.text) && label.text.size() < 9) {
+            std::from_chars(label.text.data(), label.text.data() + label.text.size(), p.loop);
+        } else {
+            Add(lineNo, "loop label " + Quote(label.text) + " is not a whole number");
+            p.loop = points.empty() ? 0 : points.back().loop;
+        }
+    }
+    p.x = Number(1, lineNo, "x");
+    p.y = Number(2, lineNo, "y");
+    p.angle = Number(3, lineNo, "angle");
+    points.push_back(p);
+}
+
+void Reader::OutlineRecord(int lineNo) {
+    Outline& o = board.outlines.front().line == sectionLine_ ? board.outlines.front() : board.outlines.back();
+    // Every section but the via keep-out has one head record before its points.
+    if (records_ > 0 || o.kind == OutlineKind::ViaKeepout) {
+        Point(o.points, lineNo);
+        return;
+    }
+    auto text = [&](size_t i) { return i < fields_.size() ? std::string(fields_[i].text) : std::string(); };
+    switch (o.kind) {
+    case OutlineKind::Board:
+    case OutlineKind::Panel:
+        FieldCount(lineNo, "thickness record", 1, "thickness");
+        o.thickness = Number(0, lineNo, "thickness");
+        break;
+    case OutlineKind::Other:
+        FieldCount(lineNo, "other outline head record", 3,
+                   "identifier, thickness, board side");
+        o.identifier = text(0);
+        o.thickness = Number(1, lineNo, "thickness");
+        o.side = text(2);
+        if (fields_.size() > 2 && !OneOf(o.side, {"TOP", "BOTTOM"}))
+            Add(lineNo, "board side " + Quote(o.side) + " is not TOP or BOTTOM");
+        break;
+    case OutlineKind::RouteOutline:
+    case OutlineKind::RouteKeepout:
+        FieldCount(lineNo, "routing layers record", 1, "routing layers");
+        o.side = text(0);
+        if (!OneOf(o.side, {"TOP", "BOTTOM", "BOTH", "INNER", "ALL"}))
+            Add(lineNo, "routing layers " + Quote(o.side) + " are not TOP, BOTTOM, BOTH, INNER or ALL");
+        break;
+    case OutlineKind::PlaceOutline:
+    case OutlineKind::PlaceKeepout:
+    case OutlineKind::PlaceRegion: {
+        const bool region = o.kind == OutlineKind::PlaceRegion;
+        FieldCount(lineNo, region ? "placement region head record" : "placement head record", 2,
+                   region ? "board side, component group" : "board side, height");
+        o.side = text(0);
+        if (!OneOf(o.side, {"TOP", "BOTTOM", "BOTH"}))
+            Add(lineNo, "board side " + Quote(o.side) + " is not TOP, BOTTOM or BOTH");
+        if (region) o.identifier = text(1);
+        else o.thickness = Number(1, lineNo, "height");
+        break;
+    }
+    case OutlineKind::ViaKeepout:
+        break;
+    }
+}
+
+void Reader::PlacementRecord(int lineNo) {
+    if (records_ % 2 == 0) {
+        FieldCount(lineNo, "placement record", 3, "package, part number, reference designator");
+        Placement p;
+        p.line = lineNo;
+        if (fields_.size() > 0) p.package = std::string(fields_[0].text);
+        if (fields_.size() > 1) p.part = std::string(fields_[1].text);
+        if (fields_.size() > 2) p.refdes = std::string(fields_[2].text);
+        board.placements.push_back(std::move(p));
+        return;
+    }
+    Placement& p = board.placements.back();
+    const bool v3 = Is30();
+    if (v3) FieldCount(lineNo, "placement record", 6, "x, y, mounting offset, rotation, side, status");
+    else FieldCount(lineNo, "placement record", 5, "x, y, rotation, side, status");
+    size_t i = 0;
+    p.x = Number(i++, lineNo, "x");
+    p.y = Number(i++, lineNo, "y");
+    if (v3) p.offset = Number(i++, lineNo, "mounting offset");
+    p.rotation = Number(i++, lineNo, "rotation");
+    if (i < fields_.size()) {
+        p.side = std::string(fields_[i].text);
+        if (!OneOf(p.side, {"TOP", "BOTTOM"})) Add(lineNo, "side " + Quote(p.side) + " is not TOP or BOTTOM");
+    }
+    if (++i < fields_.size()) {
+        p.status = std::string(fields_[i].text);
+        // IDF 2.0 still knows FIXED; 3.0 says ECAD for a part whose position the ECAD system owns.
+        if (v3 && !OneOf(p.status, {"PLACED", "UNPLACED", "MCAD", "ECAD"}))
+            Add(lineNo, "placement status " + Quote(p.status) + " is not PLACED, UNPLACED, MCAD or ECAD");
+        if (!v3 && !OneOf(p.status, {"PLACED", "UNPLACED", "FIXED", "MCAD", "ECAD"}))
+            Add(lineNo, "placement status " + Quote(p.status) + " is not PLACED, UNPLACED, FIXED, MCAD or ECAD");
+    }
+}
+
+void Reader::HoleRecord(int lineNo) {
+    const bool v3 = Is30();
+    if (v3) FieldCount(lineNo, "drilled hole record", 7, "diameter, x, y, plating, associated part, hole type, owner");
+    else FieldCount(lineNo, "drilled hole record", 6, "diameter, x, y, plating, associated part, hole type");
+    DrilledHole h;
+    h.line = lineNo;
+    h.diameter = Number(0, lineNo, "diameter");
+    h.x = Number(1, lineNo, "x");
+    h.y = Number(2, lineNo, "y");
+    auto text = [&](size_t i) { return i < fields_.size() ? std::string(fields_[i].text) : std::string(); };
+    h.plating = text(3);
+    h.assoc = text(4);
+    h.type = text(5);
+    h.owner = text(6);
+    if (fields_.size() > 3 && !OneOf(h.plating, {"PTH", "NPTH"}))
+        Add(lineNo, "plating " + Quote(h.plating) + " is not PTH or NPTH");
+    if (v3 && fields_.size() > 6) Owner(h.owner, lineNo);
+    board.holes.push_back(std::move(h));
+}
+
+void Reader::NotesRecord(int lineNo) {
+    FieldCount(lineNo, "note record", 5, "x, y, text height, text length, text");
+    Number(0, lineNo, "x");
+    Number(1, lineNo, "y");
+    Number(2, lineNo, "text height");
+    Number(3, lineNo, "text length");
+}
+
+void Reader::LibraryRecord(int lineNo) {
+    LibraryEntry& e = lib.entries.back();
+    if (records_ == 0) {
+        FieldCount(lineNo, "library entry record", 4, "geometry name, part number, units, height");
+        if (fields_.size() > 0) e.geometry = std::string(fields_[0].text);
+        if (fields_.size() > 1) e.part = std::string(fields_[1].text);
+        if (fields_.size() > 2) {
+            e.units = std::string(fields_[2].text);
+            if (e.units != "MM" && e.units != "THOU") Add(lineNo, "units " + Quote(e.units) + " are not MM or THOU");
+        }
+        e.height = Number(3, lineNo, "height");
+        return;
+    }
+    if (!fields_[0].quoted && fields_[0].text == "PROP") {
+        if (!Is30()) Add(lineNo, "property records are IDF 3.0 only");
+        Property p;
+        p.line = lineNo;
+        if (fields_.size() > 1) p.name = std::string(fields_[1].text);
+        if (fields_.size() > 2) p.value = std::string(fields_[2].text);
+        if (fields_.size() == 2) Add(lineNo, "property " + Quote(p.name) + " has no value");
+        else if (fields_.size() != 3) FieldCount(lineNo, "property record", 3, "PROP, name, value");
+        e.properties.push_back(std::move(p));
+        return;
+    }
+    if (!e.properties.empty()) Add(lineNo, "point record after the property records");
+    Point(e.points, lineNo);
+}
+
+}  // namespace
+
+BoardModel ReadBoardText(std::string_view text, const std::string& file, std::vector<Violation>& violations) {
+    Reader r(file, violations, false);
+    r.Run(text);
+    return std::move(r.board);
+}
+
+LibraryModel ReadLibraryText(std::string_view text, const std::string& file, std::vector<Violation>& violations) {
+    Reader r(file, violations, true);
+    r.Run(text);
+    return std::move(r.lib);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::error_code ec;
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path, ec)) throw IdfReadError("cannot open " + path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) throw IdfReadError("cannot read " + path);
+    return std::move(s).str();
+}
+
+std::string DefaultLibraryPath(const std::string& boardPath) {
+    return std::filesystem::path(boardPath).replace_extension(".emp").string();
+}
+
+}  // namespace corvane::idf
