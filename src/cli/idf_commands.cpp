@@ -4,6 +4,7 @@
 
 #include "cli/cli_app.h"
 #include "idf/idf_checker.h"
+#include "idf/idf_preview.h"
 #include "idf/idf_reader.h"
 
 namespace corvane::cli {
@@ -63,8 +64,14 @@ int RunPreviewCommand(const std::vector<std::string>& args, std::ostream& out, s
     IdfArgs a;
     std::string problem = ParseIdfArgs(args, true, a);
     if (!problem.empty()) return Usage(problem, err);
-    (void)out;
-    return kExitUsage;
+    try {
+        idf::WritePreviewFile(a.board, a.library, a.output);
+    } catch (const idf::IdfReadError& e) {
+        err << "corvane-idf: " << e.what() << '\n';
+        return kExitNoDesign;
+    }
+    out << "Preview: " << a.output << '\n';
+    return kExitOk;
 }
 
 }  // namespace corvane::cli

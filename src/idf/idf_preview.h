@@ -1,0 +1,25 @@
+#pragma once
+// A picture of exactly what an IDF board file and library file hold, drawn from the files (not from
+// the design) as SVG text: board outline and cut-outs with true arcs, keep-outs and other outlines
+// tinted by kind, each placed component's library outline moved to its position, rotation and side
+// (top and bottom in two styles), reference designators, drilled holes (plated and unplated), a
+// marked cross for a placement without library entry, a title, a legend and a scale bar. The same
+// files always give the same bytes.
+
+#include <string>
+#include <string_view>
+
+#include "idf/idf_model.h"
+
+namespace corvane::idf {
+
+std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library);
+
+// Reads the two texts (violations are the checker's business and are not reported here) and draws.
+std::string PreviewSvgFromTexts(std::string_view boardText, std::string_view libraryText);
+
+// Reads the two files and writes the SVG. Throws IdfReadError when a file cannot be read or the
+// picture cannot be written.
+void WritePreviewFile(const std::string& boardPath, const std::string& libraryPath, const std::string& svgPath);
+
+}  // namespace corvane::idf

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "../preview/preview_cases.h"
+#include "cli/cli_app.h"
+#include "idf/idf_model.h"
+#include "idf/idf_preview.h"
+#include "idf/idf_reader.h"
+
+namespace {
+
+using corvane::idf::ReadWholeFile;
+
+// The picture of each case equals its golden SVG byte for byte. With CORVANE_UPDATE_PREVIEW set the
+// goldens are written instead, for a deliberate change reviewed in the diff.
+TEST(PreviewSvg, EqualsTheGoldenPictures) {
+    const bool update = std::getenv("CORVANE_UPDATE_PREVIEW") != nullptr;
+    for (const auto& c : corvane::test::PreviewCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string svg = corvane::idf::PreviewSvgFromTexts(ReadWholeFile(c.board), ReadWholeFile(c.library));
+        if (update) std::ofstream(corvane::test::PreviewGoldenPath(c), std::ios::binary) << svg;
+        EXPECT_EQ(svg, ReadWholeFile(corvane::test::PreviewGoldenPath(c)));
+    }
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// What the hand-written board holds shows up as the elements that draw it.
+TEST(PreviewSvg, DrawsArcsSidesHolesAndMissingEntries) {
+    const auto c = corvane::test::PreviewCases().back();
+    const std::string svg = corvane::idf::PreviewSvgFromTexts(ReadWholeFile(c.board), ReadWholeFile(c.library));
+    // The board's corner arc (90, counter-clockwise), the cut-out's clockwise arc and the circle
+    // cut-out (two half arcs around 45,15 with radius 4) are true arcs.
+    EXPECT_NE(svg.find("L60 30A15 15 0 0 1 45 45"), std::string::npos);
+    EXPECT_NE(svg.find("L10 20A7.071068 7.071068 0 0 0 20 20"), std::string::npos);
+    EXPECT_NE(svg.find("M49 15A4 4 0 1 1 41 15A4 4 0 1 1 49 15Z"), std::string::npos);
+    // The library in THOU is drawn in the board's MM; the bottom part is mirrored after turning.
+    EXPECT_NE(svg.find("M-1.524 -0.508L1.524 -0.508"), std::string::npos);
+    EXPECT_NE(svg.find("transform=\"translate(30 20) rotate(30)\""), std::string::npos);
+    EXPECT_NE(svg.find("transform=\"translate(30 20) rotate(30) scale(-1 1)\""), std::string::npos);
+    EXPECT_EQ(Count(svg, "<circle cx="), 3u);
+    EXPECT_NE(svg.find(">unplated hole</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">plated hole</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">no library entry</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">route keep-out</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">X1</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">handmade - units MM, IDF 3.0</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">10 mm</text>"), std::string::npos);
+}
+
+TEST(PreviewCommand, WritesTheSvgOrSaysWhyNot) {
+    const auto c = corvane::test::PreviewCases().back();
+    const std::string out = testing::TempDir() + "/preview-command.svg";
+    corvane::cli::CliEnvironment env;
+    std::ostringstream o, e;
+    EXPECT_EQ(corvane::cli::RunCli({"preview", c.board, c.library, "-o", out}, o, e, env), 0);
+    EXPECT_EQ(ReadWholeFile(out), ReadWholeFile(corvane::test::PreviewGoldenPath(c)));
+    EXPECT_EQ(corvane::cli::RunCli({"preview", c.board, "-o", out}, o, e, env), 0);  // handmade.emp beside it
+    EXPECT_EQ(corvane::cli::RunCli({"preview", c.board}, o, e, env), 2);
+    EXPECT_EQ(corvane::cli::RunCli({"preview", c.board + ".none", "-o", out}, o, e, env), 3);
+    EXPECT_EQ(corvane::cli::RunCli({"preview", c.board, "-o", "/nonexistent-dir/x.svg"}, o, e, env), 3);
+}
+
+}  // namespace
