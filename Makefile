@@ -17,10 +17,12 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Exports the bundled sample design and says where the three files went.
+# Exports the bundled sample design, says where the three files went, and draws the board file's
+# picture (demo-board.svg).
 demo: build
 	@mkdir -p $(DEMO_OUT)
 	@$(BUILD)/corvane-idf export examples/demo-board.json --out-dir $(DEMO_OUT) --overwrite
+	@$(BUILD)/corvane-idf preview $(DEMO_OUT)/demo-board.emn -o $(DEMO_OUT)/demo-board.svg
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

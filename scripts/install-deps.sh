@@ -3,7 +3,7 @@
 # apt-get itself; otherwise it prints the one command to run and fails.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libsimdjson-dev qt6-base-dev
+packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libsimdjson-dev qt6-base-dev qt6-svg-dev
           fonts-dejavu-core xvfb xauth)
 if [ "${1:-}" = "--with-fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
