@@ -31,16 +31,18 @@ test: build
 gui: build
 	@$(BUILD)/src/ui/corvane-idf-gui examples/demo-board.json
 
-# Release build; generates snapshots of 1000, 10000 and 32767 components and prints the figures.
+# Release build; generates snapshots of 1000, 10000 and 32767 components and prints the figures
+# (export, then the checker and the preview on each export).
 BENCH_SIZES ?= 1000 10000 32767
 bench: deps
 	@cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_TESTS=OFF >/dev/null
-	@cmake --build build-release -j $(JOBS) --target corvane-bench corvane-gen-design
+	@cmake --build build-release -j $(JOBS) --target corvane-bench corvane-gen-design corvane-bench-idf
 	@mkdir -p out/bench
 	@for n in $(BENCH_SIZES); do \
 	  [ -f out/bench/design-$$n.json ] || build-release/tools/gen_design/corvane-gen-design $$n out/bench/design-$$n.json --seed 1; \
 	done
 	@build-release/tools/bench/corvane-bench out/bench/run $(foreach n,$(BENCH_SIZES),out/bench/design-$(n).json)
+	@build-release/tools/idf_bench/corvane-bench-idf out/bench/idf $(foreach n,$(BENCH_SIZES),out/bench/design-$(n).json)
 
 # The core and its tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
