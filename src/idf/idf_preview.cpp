@@ -228,7 +228,10 @@ std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library)
                 legend.push_back(&KindStyle(o.kind));
                 break;
             }
-    const double legendRows = std::ceil(static_cast<double>(legend.size()) / legendCols);
+    // Labels need room: below about a 2u square of board per part they only pile up into ink, and
+    // tens of thousands of text runs make the picture slow to show. Then the legend says so.
+    const bool labels = static_cast<double>(board.placements.size()) * 4 * u * u <= w * h;
+    const double legendRows = std::ceil(static_cast<double>(legend.size()) / legendCols) + (labels ? 0 : 1);
     const double legendTop = titleH + h + 2 * margin;
     const double canvasH = legendTop + legendRows * rowH + 8 * u;
 
@@ -307,7 +310,7 @@ std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library)
     s += "</g>\n";
 
     // Reference designators, upright, in the side's colour.
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < (labels ? 3 : 0); ++pass) {
         const Style& style = pass == 0 ? kBottomStyle : pass == 1 ? kTopStyle : kMissingStyle;
         std::string group;
         for (const Placement& p : board.placements) {
@@ -343,6 +346,10 @@ std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library)
         }
         s += "<text x=\"" + Fmt(x + 5 * u) + "\" y=\"" + Fmt(y + 2 * u) + "\">" + Escape(st.label) + "</text>\n";
     }
+    if (!labels)
+        s += "<text x=\"" + Fmt(margin) + "\" y=\"" + Fmt(legendTop + (legendRows - 1) * rowH + 2 * u) +
+             "\">reference designators left out: " + std::to_string(board.placements.size()) +
+             " parts, too dense to read</text>\n";
     s += "</g>\n";
 
     // Scale bar: a round length near a quarter of the board's width, in the file's unit.

@@ -55,6 +55,24 @@ TEST(PreviewSvg, DrawsArcsSidesHolesAndMissingEntries) {
     EXPECT_NE(svg.find(">10 mm</text>"), std::string::npos);
 }
 
+// A board crowded with parts gets no labels (they would only be ink) and the legend says so.
+TEST(PreviewSvg, CrowdedBoardLeavesOutTheLabelsAndSaysSo) {
+    std::string board =
+        ".HEADER\nBOARD_FILE 3.0 x 2026/12/13.09:05:07 1\ncrowded MM\n.END_HEADER\n.BOARD_OUTLINE ECAD\n1.6\n"
+        "0 0 0 0\n0 10 0 0\n0 10 10 0\n0 0 10 0\n0 0 0 0\n.END_BOARD_OUTLINE\n.PLACEMENT\n";
+    auto crowd = [&](int n) {
+        std::string text = board;
+        for (int i = 0; i < n; ++i)
+            text += "\"G\" \"P\" R" + std::to_string(i) + "\n" + std::to_string(i % 10) + " 5 0 0 TOP PLACED\n";
+        return corvane::idf::PreviewSvgFromTexts(text + ".END_PLACEMENT\n", "");
+    };
+    const std::string sparse = crowd(2500), dense = crowd(2501);
+    EXPECT_EQ(Count(sparse, ">R"), 2500u);
+    EXPECT_EQ(sparse.find("left out"), std::string::npos);
+    EXPECT_EQ(Count(dense, ">R"), 0u);
+    EXPECT_NE(dense.find(">reference designators left out: 2501 parts, too dense to read</text>"), std::string::npos);
+}
+
 TEST(PreviewCommand, WritesTheSvgOrSaysWhyNot) {
     const auto c = corvane::test::PreviewCases().back();
     const std::string out = testing::TempDir() + "/preview-command.svg";
