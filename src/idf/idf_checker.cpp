@@ -53,13 +53,14 @@ void CheckOneLoop(const std::vector<LoopPoint>& loop, int expectedLabel, const s
     }
     const bool closed = loop.size() > 1 && SamePoint(loop.front(), loop.back());
     if (!closed) out.push_back({file, loop.back().line, name + " is not closed: its last point is not its first"});
-    size_t distinct = 0;
-    for (size_t i = 0; i < loop.size(); ++i) {
+    // Only the first three distinct points matter, so the scan stays linear in the loop's length.
+    std::vector<const LoopPoint*> distinct;
+    for (size_t i = 0; i < loop.size() && distinct.size() < 3; ++i) {
         bool seen = false;
-        for (size_t j = 0; j < i && !seen; ++j) seen = SamePoint(loop[i], loop[j]);
-        if (!seen && ++distinct >= 3) break;
+        for (const LoopPoint* d : distinct) seen = seen || SamePoint(loop[i], *d);
+        if (!seen) distinct.push_back(&loop[i]);
     }
-    if (distinct < 3) {
+    if (distinct.size() < 3) {
         out.push_back({file, loop.front().line, name + " has fewer than three distinct points and is no full circle"});
         return;
     }

@@ -150,7 +150,6 @@ private:
     int sectionLine_ = 0;
     int records_ = 0;  // data records read in the open section
     bool headerSeen_ = false, outlineSeen_ = false, placementSeen_ = false, orderReported_ = false;
-    int lastLine_ = 0;
     bool quiet_ = false;
 };
 
@@ -189,7 +188,6 @@ void Reader::Run(std::string_view text) {
         Line(line, lineNo);
         pos = end + 1;
     }
-    lastLine_ = lineNo;
     if (section_ != Section::None) {
         Add(sectionLine_, "section ." + sectionName_ + " not closed at the end of the file");
         Close(lineNo);

@@ -7,8 +7,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
+#include "cli/console_interaction.h"
 #include "design/host_connection.h"
 #include "design/snapshot_loader.h"
 #include "idf/idf_checker.h"
@@ -22,16 +27,6 @@ using namespace corvane;
 namespace {
 
 constexpr int kRepeats = 3;
-
-class SilentInteraction final : public run::UserInteraction {
-public:
-    run::MsgResult MessageBox(const std::string&, const std::string&, run::MsgIcon, run::MsgButtons buttons) override {
-        return buttons == run::MsgButtons::YesNo ? run::MsgResult::Yes : run::MsgResult::Ok;
-    }
-    std::string SaveFileDialog(const run::FileDialogRequest&) override { return std::string(); }
-    void SetPointer(int) override {}
-    void SetProgress(double) override {}
-};
 
 template <class Fn>
 double BestOf(Fn fn) {
@@ -47,31 +42,36 @@ double BestOf(Fn fn) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() < 2) {
         std::fprintf(stderr, "usage: corvane-bench-idf OUT_DIR SNAPSHOT...\n");
         return 2;
     }
-    const fs::path outDir = argv[1];
-    fs::create_directories(outDir);
+    const fs::path outDir = args[0];
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
     std::printf("%-7s %9s %9s %9s %7s %9s %7s %9s %9s %7s\n", "N", "export", "board", "check", "ratio", "preview",
                 "ratio", "svg", "board", "ratio");
-    for (int a = 2; a < argc; ++a) {
-        auto app = design::LoadSnapshot(argv[a]);
+    for (size_t a = 1; a < args.size(); ++a) {
+        auto app = design::LoadSnapshot(args[a]);
         const double components = app->design ? static_cast<double>(app->design->components.size()) : 0;
-        SilentInteraction ui;
+        std::ostream nowhere(nullptr);
+        cli::ConsoleInteraction ui(nowhere, true, false);  // overwrites its own files of the last run
         run::HostConnection host;
         design::ConnectToHost(host, app.get(), ui);
         run::ExportOptions options;
         run::OutputFileNames files;
-        run::LayerLists layers;
-        run::FixedRegional regional('.', run::DateTime{2026, 12, 13, 9, 5, 7});
-        run::LoadDesignDefaults(options, host, files, layers, '.');
-        options.IDFSyntax = "3.0";  // the same choices as the export benchmark
-        options.chkExportPins = 1;
-        options.chkExportVias = 1;
-        files.BoardFileName = (outDir / "bench-idf.emn").string();
-        files.LibraryFileName = (outDir / "bench-idf.emp").string();
-        files.ReportFileName = (outDir / "bench-idf.irp").string();
+        {
+            run::LayerLists layers;
+            run::LoadDesignDefaults(options, host, files, layers, '.');
+        }
+        // The export benchmark's choices, so its figures and these describe the same files.
+        std::tie(options.IDFSyntax, options.chkExportPins, options.chkExportVias) =
+            std::make_tuple(std::string("3.0"), int16_t{1}, int16_t{1});
+        for (auto [name, extension] : {std::pair{&files.BoardFileName, ".emn"}, std::pair{&files.LibraryFileName, ".emp"},
+                                       std::pair{&files.ReportFileName, ".irp"}})
+            *name = (outDir / (std::string("bench-idf") + extension)).string();
+        const run::FixedRegional regional('.', run::DateTime{2026, 12, 13, 9, 5, 7});
         const double exportTime = BestOf([&] {
             run::ExportRun state;
             run::OutputChannels channels;
