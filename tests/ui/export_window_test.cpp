@@ -96,6 +96,10 @@ struct Fixture {
                 return openSucceeds;
             },
         };
+        env.openDialog = [this](const run::FileDialogRequest& request) {
+            openDialogs.push_back(request);
+            return std::string();
+        };
         window = std::make_unique<ui::ExportIDF>(env);
         window->Load();
         return *window;
@@ -125,6 +129,7 @@ struct Fixture {
     bool openSucceeds = true;
     QList<QStringList> started;
     QList<QUrl> opened;
+    std::vector<run::FileDialogRequest> openDialogs;  // "Open design snapshot...", always cancelled
     std::unique_ptr<ui::ExportIDF> window;
 };
 
