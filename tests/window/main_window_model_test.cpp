@@ -385,6 +385,37 @@ TEST_F(WindowModelTest, SaveDialogAfterNoOpensInTheHeldNamesFolder) {
     EXPECT_EQ(view.texts[Field::IDFDesignFile], Path("other.emn"));
 }
 
+// The completion message sends the user to the report: it is complete on disk when the message
+// shows, not only after the files are closed.
+TEST_F(WindowModelTest, ReportIsOnDiskWhenTheCompletionMessageShows) {
+    struct ReadingInteraction final : run::UserInteraction {
+        run::MsgResult MessageBox(const std::string& text, const std::string& title, run::MsgIcon,
+                                  run::MsgButtons) override {
+            if (title == "Completion Status Report") {
+                shownWith = text;
+                reportThen = Read(reportPath);
+            }
+            return run::MsgResult::Yes;
+        }
+        std::string SaveFileDialog(const run::FileDialogRequest&) override { return std::string(); }
+        void SetPointer(int) override {}
+        void SetProgress(double) override {}
+        std::string reportPath, shownWith, reportThen;
+    } reading;
+    reading.reportPath = Path("board.irp");
+    Write("board.json", Snapshot(Path("board.pcb"), 2));
+    Write("quadrill.ini", "[Settings]\r\nAlwaysOnTop=0\r\nLargeFonts=0\r\n");
+    window::MainWindowModel m(view, reading, regional, dir.string());
+    m.Load({nullptr, Path("board.json")});
+    m.StartProcessing();
+
+    EXPECT_EQ(reading.shownWith, "Auto-generated 2 of 2 part types\r\rPlease view the report file for details");
+    const std::string report = Read(Path("board.irp"));
+    EXPECT_EQ(reading.reportThen, report);
+    EXPECT_GE(report.size(), 2u);
+    EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+}
+
 // The export tells the view of the bar only when the whole percentage changes: a design of many
 // components repaints the bar about a hundred times, not once per component.
 TEST_F(WindowModelTest, ProgressIsShownOncePerPercent) {
