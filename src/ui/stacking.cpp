@@ -7,8 +7,9 @@ namespace corvane::ui {
 
 void OwnBy(QWidget* window, QWidget* owner) {
     // The dialog type is what makes the platform write the transient-for hint; a plain window
-    // would drop it.
-    window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    // would drop it. Fixed in size, so a title and a close button only.
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
     window->winId();
     owner->winId();
     window->windowHandle()->setTransientParent(owner->window()->windowHandle());
