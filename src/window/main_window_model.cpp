@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -62,12 +63,17 @@ constexpr Field kOptionFields[] = {Field::BoardThickness, Field::HeightAttribNam
 }  // namespace
 
 // What the export shows goes to the window's interaction; the pointer and the progress bar are the
-// view's. The export runs without handling events, so each change of the bar is a repaint: the bar
-// is told only when the whole percentage it shows changes, not once per component.
+// view's. The export runs without handling events, so each change of the bar is a repaint on the
+// spot, which on a real desktop costs about half a millisecond: the bar is told only when the whole
+// percentage it shows changes, and then at most every kRepaintInterval (its reset to 0 at once).
+// What is still pending is shown when the export ends.
 class MainWindowModel::ExportInteraction final : public run::UserInteraction {
 public:
-    explicit ExportInteraction(MainWindowModel& model) : model_(model) {}
+    static constexpr std::chrono::milliseconds kRepaintInterval{40};
+
+    explicit ExportInteraction(MainWindowModel& model) : model_(model), pending_(model.progress_) {}
     ~ExportInteraction() override {
+        if (pending_ != model_.progress_) Show(pending_);
         if (waiting_) model_.view_.ShowWaitPointer(false);
     }
 
@@ -85,16 +91,26 @@ public:
         model_.ui_.SetPointer(code);
     }
     void SetProgress(double value) override {
-        const int percent = static_cast<int>(std::lround(std::clamp(value, 0.0, 100.0)));
-        if (percent != model_.progress_) {
-            model_.progress_ = percent;
-            model_.view_.ShowProgress(percent);
+        pending_ = static_cast<int>(std::lround(std::clamp(value, 0.0, 100.0)));
+        if (pending_ != model_.progress_) {
+            const auto now = std::chrono::steady_clock::now();
+            if (pending_ == 0 || now - lastShown_ >= kRepaintInterval) {
+                Show(pending_);
+                lastShown_ = now;
+            }
         }
         model_.ui_.SetProgress(value);
     }
 
 private:
+    void Show(int percent) {
+        model_.progress_ = percent;
+        model_.view_.ShowProgress(percent);
+    }
+
     MainWindowModel& model_;
+    int pending_;
+    std::chrono::steady_clock::time_point lastShown_{};
     bool waiting_ = false;
 };
 

@@ -416,8 +416,9 @@ TEST_F(WindowModelTest, ReportIsOnDiskWhenTheCompletionMessageShows) {
     EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
 }
 
-// The export tells the view of the bar only when the whole percentage changes: a design of many
-// components repaints the bar about a hundred times, not once per component.
+// The export tells the view of the bar only when the whole percentage changes (and not more often
+// than a few dozen times a second): a design of many components does not repaint the bar once per
+// component.
 TEST_F(WindowModelTest, ProgressIsShownOncePerPercent) {
     window::MainWindowModel& m = StartWithDesign(1500);
     view.progress.clear();
