@@ -149,7 +149,7 @@ AboutWindow::AboutWindow(window::MainWindowModel& model, QWidget* owner, const F
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [this] { model_.AboutHelpKeyPressed(); });
 
-    setFixedSize(320, sizeHint().height() + 20);
+    setFixedSize(380, sizeHint().height() + 20);  // wide enough for its whole title
 }
 
 AboutWindow::~AboutWindow() = default;
