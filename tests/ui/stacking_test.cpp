@@ -155,6 +155,7 @@ private slots:
     void aboutAndInformationWindows();
     void messageBoxAboveTheMainWindow();
     void exportQuestionsAndDialogsAboveTheMainWindow();
+    void cleanup();
     void cleanupTestCase();
 
 private:
@@ -175,6 +176,7 @@ void StackingTest::initTestCase() {
     QString text = QString::fromUtf8(demo.readAll());
     text.replace(QRegularExpression(QStringLiteral("\"name\"\\s*:\\s*\"examples/demo-board.pcb\"")),
                  QStringLiteral("\"name\": \"%1\"").arg(dir_.filePath(QStringLiteral("demo.pcb"))));
+    QVERIFY(text.contains(dir_.filePath(QStringLiteral("demo.pcb"))));
     QFile snapshot(dir_.filePath(QStringLiteral("demo.json")));
     QVERIFY(snapshot.open(QIODevice::WriteOnly));
     snapshot.write(text.toUtf8());
@@ -283,6 +285,16 @@ void StackingTest::exportQuestionsAndDialogsAboveTheMainWindow() {
                                   "Select or type Report file name", "Corvane Cadstar-IDF Translator"}));
     QVERIFY(second[1].text.startsWith(QLatin1String("Library file ")));
     QCOMPARE(second[4].text, QStringLiteral("Error: Bad file name or Path"));
+}
+
+// A failed check leaves no sub-window open for the next test.
+void StackingTest::cleanup() {
+    if (!window_) return;
+    if (ui::AboutWindow* about = window_->About()) {
+        if (about->Info()) about->Info()->close();
+        about->close();
+    }
+    if (window_->Options()) window_->Options()->close();
 }
 
 void StackingTest::cleanupTestCase() { window_.reset(); }
