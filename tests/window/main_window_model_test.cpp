@@ -419,7 +419,7 @@ TEST_F(WindowModelTest, ReportIsOnDiskWhenTheCompletionMessageShows) {
 // The export tells the view of the bar only when the whole percentage changes (and not more often
 // than a few dozen times a second): a design of many components does not repaint the bar once per
 // component.
-TEST_F(WindowModelTest, ProgressIsShownOncePerPercent) {
+TEST_F(WindowModelTest, ProgressIsShownOnlyWhenItsPercentChanges) {
     window::MainWindowModel& m = StartWithDesign(1500);
     view.progress.clear();
     m.StartProcessing();
