@@ -12,7 +12,8 @@ namespace corvane::board {
 std::string CompletionText(int16_t generatedShapes, int16_t libraryParts);
 
 // Shows the completion message when two or more shapes were generated; one or none needs no
-// message, the report file has the line. Never throws: it runs after the board file is finished.
+// message, the report file has the line. The three files are flushed before it shows; only a
+// failed flush throws.
 void ShowCompletionMessage(run::ExportContext& ctx);
 
 }  // namespace corvane::board

@@ -12,7 +12,7 @@
 #include "run/design_defaults.h"
 #include "run/export_driver.h"
 #include "run/number_format.h"
-#include "ui/settings_file.h"
+#include "settings/settings_file.h"
 
 namespace corvane::cli {
 
@@ -206,11 +206,11 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
 
     // The settings file is read first here (the window reads it after connecting) because the
     // All Sheets setting it holds is the one the connection asks for.
-    ui::Settings settings;
-    std::string settingsPath = ui::SettingsFilePath(env.programDirectory);
+    settings::Settings settings;
+    std::string settingsPath = settings::SettingsFilePath(env.programDirectory);
     std::error_code ec;
     if (!env.programDirectory.empty() && std::filesystem::exists(settingsPath, ec))
-        ui::ReadSettings(settings, settingsPath, ui, regional, false);
+        settings::ReadSettings(settings, settingsPath, ui, regional, false);
 
     // A missing snapshot is a host that is not running; an unreadable one gets its own message.
     std::unique_ptr<design::memory::MemApplication> app;

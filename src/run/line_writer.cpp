@@ -88,11 +88,11 @@ void LineWriter::FlushIfFull() {
 }
 
 void LineWriter::Flush() {
-    if (buffer_.empty()) return;
-    size_t size = buffer_.size();
-    size_t n = std::fwrite(buffer_.data(), 1, size, file_);
+    if (!open_ || inMemory_) return;
+    const size_t size = buffer_.size();
+    const size_t n = size ? std::fwrite(buffer_.data(), 1, size, file_) : 0;
     buffer_.clear();
-    if (n != size) throw std::runtime_error("write to output file failed");
+    if (n != size || std::fflush(file_) != 0) throw std::runtime_error("write to output file failed");
 }
 
 }  // namespace corvane::run

@@ -41,10 +41,11 @@ public:
     void Line(std::string_view text) { Text(text).EndLine(); }
 
     int Column() const { return column_; }
+    // Puts everything written so far into the file, for a reader while it is still open.
+    void Flush();
 
 private:
     void FlushIfFull();
-    void Flush();
 
     ColumnStops stops_;
     std::FILE* file_ = nullptr;
@@ -61,6 +62,11 @@ struct OutputChannels {
     LineWriter library{ColumnStops::Guarded};
     LineWriter report{ColumnStops::Wrap};
 
+    void FlushAll() {
+        board.Flush();
+        library.Flush();
+        report.Flush();
+    }
     void CloseAll() {
         board.Close();
         library.Close();

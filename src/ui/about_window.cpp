@@ -7,9 +7,10 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
-#include <QWindow>
+#include <functional>
 
 #include "run/export_options.h"
+#include "ui/stacking.h"
 
 namespace corvane::ui {
 
@@ -21,6 +22,9 @@ public:
     NoticeLabel(const QString& text, std::function<void()> onClick) : QLabel(text), onClick_(std::move(onClick)) {
         setWordWrap(true);
         setCursor(Qt::PointingHandCursor);
+        // The whole notice is the link; its words are drawn as one so that it reads as such.
+        setTextFormat(Qt::RichText);
+        setTextInteractionFlags(Qt::NoTextInteraction);
     }
 
 protected:
@@ -42,14 +46,6 @@ QLabel* BoldLabel(const QString& text, double scale = 1.0) {
     return label;
 }
 
-// Shown above the window it belongs to without being its Qt child: a child of a disabled window
-// would be disabled with it.
-void StackAbove(QWidget* window, QWidget* below) {
-    window->winId();
-    below->winId();
-    window->windowHandle()->setTransientParent(below->windowHandle());
-}
-
 }  // namespace
 
 First::First() : lblVersion_(new QLabel(QString::fromLatin1(run::kProgramVersion), this)) {
@@ -57,10 +53,9 @@ First::First() : lblVersion_(new QLabel(QString::fromLatin1(run::kProgramVersion
     lblVersion_->setObjectName(QStringLiteral("lblVersion"));
 }
 
-InfoWindow::InfoWindow() {
+InfoWindow::InfoWindow(window::MainWindowModel& model) : model_(model) {
     setObjectName(QStringLiteral("InfoWindow"));
     setWindowTitle(QStringLiteral("Drisko Info"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
 
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral(
@@ -101,16 +96,20 @@ InfoWindow::InfoWindow() {
     buttons->addStretch();
     buttons->addWidget(closeButton);
     layout->addLayout(buttons);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
+    connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
 
     setFixedSize(360, sizeHint().height() + 40);
 }
 
-AboutWindow::AboutWindow(QWidget* owner, const First& first, std::function<void(int)> showHelp)
-    : owner_(owner), showHelp_(std::move(showHelp)) {
+void InfoWindow::closeEvent(QCloseEvent* event) {
+    model_.InfoClosed();
+    event->accept();  // hidden, not destroyed
+}
+
+AboutWindow::AboutWindow(window::MainWindowModel& model, QWidget* owner, const First& first) : model_(model) {
     setObjectName(QStringLiteral("AboutWindow"));
     setWindowTitle(QStringLiteral("About the Corvane Cadstar to IDF Translator"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
+    OwnBy(this, owner);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(BoldLabel(QStringLiteral("Corvane"), 2.0), 0, Qt::AlignHCenter);
@@ -125,9 +124,9 @@ AboutWindow::AboutWindow(QWidget* owner, const First& first, std::function<void(
     layout->addLayout(versionRow);
     layout->addSpacing(8);
     auto* notice = new NoticeLabel(
-        QStringLiteral("Corvane Cadstar to IDF Translator is a product of Drisko. Click here for more "
-                       "information about our other products and services."),
-        [this] { ShowInfo(); });
+        QStringLiteral("Corvane Cadstar to IDF Translator is a product of Drisko. <a href=\"#info\">Click here</a> "
+                       "for more information about our other products and services."),
+        [this] { model_.NoticeClicked(); });
     notice->setObjectName(QStringLiteral("lblNotice"));
     notice->setAlignment(Qt::AlignHCenter);
     layout->addWidget(notice);
@@ -145,29 +144,26 @@ AboutWindow::AboutWindow(QWidget* owner, const First& first, std::function<void(
     buttons->addWidget(closeButton);
     layout->addLayout(buttons);
 
-    connect(helpButton, &QPushButton::clicked, this, [this] { showHelp_(12); });
+    connect(helpButton, &QPushButton::clicked, this, [this] { model_.AboutHelpClicked(); });
     connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
-    // The window's own help topic.
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, [this] { showHelp_(1); });
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { model_.AboutHelpKeyPressed(); });
 
-    setFixedSize(320, sizeHint().height() + 20);
-    StackAbove(this, owner_);
+    setFixedSize(380, sizeHint().height() + 20);  // wide enough for its whole title
 }
 
 AboutWindow::~AboutWindow() = default;
 
-void AboutWindow::ShowInfo() {
-    if (!info_) {
-        info_ = std::make_unique<InfoWindow>();
-        StackAbove(info_.get(), this);
+InfoWindow* AboutWindow::Info(bool create) {
+    if (!info_ && create) {
+        info_ = std::make_unique<InfoWindow>(model_);
+        OwnBy(info_.get(), this);
     }
-    info_->show();
-    info_->raise();
+    return info_.get();
 }
 
 void AboutWindow::closeEvent(QCloseEvent* event) {
-    // The information window stays open until its own "Close".
-    owner_->setEnabled(true);
+    model_.AboutClosed();
     event->accept();  // a top-level window is hidden, not destroyed
 }
 

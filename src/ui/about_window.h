@@ -3,8 +3,9 @@
 
 #include <QLabel>
 #include <QWidget>
-#include <functional>
 #include <memory>
+
+#include "window/main_window_model.h"
 
 namespace corvane::ui {
 
@@ -22,26 +23,32 @@ private:
 // "Drisko Info": the maker's other offerings. Not modal; "Close" hides it.
 class InfoWindow final : public QWidget {
 public:
-    InfoWindow();
-};
-
-// "About the Corvane Cadstar to IDF Translator". The main window disables itself before showing
-// it; closing it, by its button or its own close control, enables the main window again.
-class AboutWindow final : public QWidget {
-public:
-    AboutWindow(QWidget* owner, const First& first, std::function<void(int topic)> showHelp);
-    ~AboutWindow() override;
-
-    void ShowInfo();
-    InfoWindow* Info() const { return info_.get(); }
+    explicit InfoWindow(window::MainWindowModel& model);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QWidget* owner_;
-    std::function<void(int)> showHelp_;
-    std::unique_ptr<InfoWindow> info_;  // created when first shown, kept afterwards
+    window::MainWindowModel& model_;
+};
+
+// "About the Corvane Cadstar to IDF Translator", owned by the main window. Its events go to the
+// window model, which disables and enables the main window around it.
+class AboutWindow final : public QWidget {
+public:
+    AboutWindow(window::MainWindowModel& model, QWidget* owner, const First& first);
+    ~AboutWindow() override;
+
+    // The information window, created (owned by this window) when create is set and it does not
+    // exist yet; kept afterwards.
+    InfoWindow* Info(bool create = false);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    window::MainWindowModel& model_;
+    std::unique_ptr<InfoWindow> info_;
 };
 
 }  // namespace corvane::ui

@@ -1,20 +1,17 @@
 #pragma once
-// ExportIDF, the main export window: every control of the export options, the held output file
-// names, the start-up from the design and the start of an export.
+// ExportIDF, the main export window: the Qt face of the window model. It builds the controls,
+// shows what the model says and passes every user action to it.
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "design/design_model.h"
-#include "run/design_defaults.h"
-#include "run/export_options.h"
-#include "run/line_writer.h"
 #include "run/regional.h"
-#include "run/run_state.h"
 #include "run/user_interaction.h"
 #include "ui/help_topic.h"
-#include "ui/settings_file.h"
+#include "window/main_window_model.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -35,67 +32,65 @@ struct WindowEnvironment {
     const run::Regional* regional = nullptr;     // null: the process locale and the system clock
     std::string programDirectory;                // where the settings file and the help file live
     design::Application* runningHost = nullptr;  // null: no host is running
+    std::string snapshotPath;                    // a snapshot playing the host when none is running
     HelpLauncher help = SystemHelpLauncher();
+    // The open-file dialog of "Open design snapshot..."; null: the Qt dialog.
+    std::function<std::string(const run::FileDialogRequest&)> openDialog;
 };
 
-class ExportIDF final : public QWidget {
+class ExportIDF final : public QWidget, private window::MainWindowView {
 public:
     explicit ExportIDF(WindowEnvironment env);
     ~ExportIDF() override;
 
-    // The start-up sequence: connect, defaults from the design, title, format defaults, settings
-    // file, height attribute name; then places and shows the window.
+    // The start-up sequence (the model's); places and shows the window.
     void Load();
 
-    void LoadDesignDefaults();
-    void ApplyFormatDefaults();
-    void UnitsChanged();
-    void BrowseBoardFile();
-    void BrowseLibraryFile();
-    // Writes the settings file, then runs the export with the wait cursor.
-    void StartProcessing();
-    void ShowHelpTopic(int topic);
-
-    const run::OutputFileNames& HeldFileNames() const { return files_; }
-    const run::HostConnection& Host() const { return host_; }
-    Settings& CurrentSettings() { return settings_; }
+    window::MainWindowModel& Model() { return model_; }
+    const run::OutputFileNames& HeldFileNames() const { return model_.HeldFileNames(); }
+    const run::HostConnection& Host() const { return model_.Host(); }
+    settings::Settings& CurrentSettings() { return model_.CurrentSettings(); }
     OptionsWindow* Options() const { return options_.get(); }
     AboutWindow* About() const { return about_.get(); }
-    std::string SettingsPath() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // window::MainWindowView
+    void ShowText(window::Field field, const std::string& text) override;
+    void ShowList(window::Field field, const std::vector<std::string>& items, const std::string& text) override;
+    void ShowChecked(window::Box box, bool checked) override;
+    void ShowUnit(int member) override;
+    void ShowEnabled(window::Control control, bool enabled) override;
+    void ShowTitle(const std::string& title) override;
+    void Place(const window::Placement& placement) override;
+    void ShowMainEnabled(bool enabled) override;
+    void ShowWindow(window::SubWindow window, bool shown) override;
+    void ShowOptionValue(window::OptionBox box, int16_t value) override;
+    void ShowProgress(int percent) override;
+    void ShowWaitPointer(bool wait) override;
+    bool StartHelpViewer(int topic) override;
+    std::string OpenFileDialog(const run::FileDialogRequest& request) override;
+    void EndProgram() override;
+
     void BuildControls();
     void ConnectControls();
-    void PlaceWindow();
     void ApplyWindowFont(bool largeFonts);
-    void ShowCheckCadstar();
-    void ShowFileNames();
-    void ShowDesignValues(const run::ExportOptions& options);
-    void OpenOptions();
-    void OpenAbout();
-    run::ExportOptions OptionsFromControls() const;
-    const run::Regional& Regional() const { return env_.regional ? *env_.regional : systemRegional_; }
+    QLineEdit* TextField(window::Field field) const;
+    QCheckBox* CheckBox(window::Box box) const;
+    OptionsWindow& EnsureOptions();
+    // The window that boxes and dialogs belong to: the open sub-window, else this one once shown.
+    QWidget* DialogOwner();
 
     WindowEnvironment env_;
     std::unique_ptr<run::UserInteraction> ownUi_;
-    run::UserInteraction* ui_;
     run::SystemRegional systemRegional_;
-
-    run::ExportOptions fixed_;  // the fixed settings: held, never shown, never changed
-    run::HostConnection host_;
-    run::OutputFileNames files_;
-    run::LayerLists layers_;    // BoardLayer is the hidden list
-    run::ExportRun run_;
-    run::OutputChannels channels_;
-    Settings settings_;
-    int helpTopic_ = 0;
-    bool exporting_ = false;
-
     std::unique_ptr<First> first_;
+    window::MainWindowModel model_;
+    bool waiting_ = false;
+
     std::unique_ptr<OptionsWindow> options_;
     std::unique_ptr<AboutWindow> about_;
 

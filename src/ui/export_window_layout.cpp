@@ -1,4 +1,5 @@
-// The controls of the main window and their arrangement: captions, tooltips and start values.
+// The controls of the main window and their arrangement: captions and tooltips. Their start
+// values come from the window model.
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -38,16 +39,15 @@ QGroupBox* Group(const char* name, const char* caption, const char* tip = nullpt
     return group;
 }
 
-QCheckBox* Box(const char* name, const char* caption, bool checked, const char* tip = nullptr) {
+QCheckBox* Box(const char* name, const char* caption, const char* tip = nullptr) {
     auto* box = new QCheckBox(QString::fromLatin1(caption));
     box->setObjectName(QString::fromLatin1(name));
-    box->setChecked(checked);
     if (tip) box->setToolTip(QString::fromLatin1(tip));
     return box;
 }
 
-QLineEdit* Field(const char* name, const char* text = "", const char* tip = nullptr) {
-    auto* field = new QLineEdit(QString::fromLatin1(text));
+QLineEdit* Field(const char* name, const char* tip = nullptr) {
+    auto* field = new QLineEdit;
     field->setObjectName(QString::fromLatin1(name));
     if (tip) field->setToolTip(QString::fromLatin1(tip));
     return field;
@@ -81,7 +81,7 @@ void ExportIDF::BuildControls() {
     // Selections: outline layers and board on the left, height and exclusions on the right.
     IDFLayer = DropDown("IDFLayer", "Component layer to Min (top) side components");
     BotIDFLayer = DropDown("BotIDFLayer", "Component layer to Max (bottom) side components");
-    chkAutoGen = Box("chkAutoGen", "Autogen component shapes", true,
+    chkAutoGen = Box("chkAutoGen", "Autogen component shapes",
                      "Auto-generate component shapes if Closed Outlines are not found on selected layers");
     auto* layers = Group("fraLayers", "Layers for component outlines ");
     auto* layersGrid = Tight(new QGridLayout(layers));
@@ -92,16 +92,16 @@ void ExportIDF::BuildControls() {
     layersGrid->addWidget(chkAutoGen, 2, 0, 1, 2);
     layersGrid->setColumnStretch(1, 1);
 
-    BoardThickness = Field("BoardThickness", "1.6", "Specify a thickness for the board");
+    BoardThickness = Field("BoardThickness", "Specify a thickness for the board");
     auto* board = Group("fraBoard", "Board ");
     auto* boardRow = Tight(new QHBoxLayout(board));
     boardRow->addWidget(new QLabel(QStringLiteral("Thickness")));
     boardRow->addWidget(BoardThickness);
 
-    HeightAttribName = Field("HeightAttribName", "", "Specify the attribute name for height values");
-    chkDefaultHeight = Box("chkDefaultHeight", "Add default value ..", false,
+    HeightAttribName = Field("HeightAttribName", "Specify the attribute name for height values");
+    chkDefaultHeight = Box("chkDefaultHeight", "Add default value ..",
                            "Add a default height to all Parts without a specified value");
-    DefaultHeight = Field("DefaultHeight", "", "Set the default height value");
+    DefaultHeight = Field("DefaultHeight", "Set the default height value");
     auto* height = Group("fraHeight", "Height ");
     // Two rows of their own: the attribute name gets the width that the longer box caption below
     // it does not need.
@@ -115,10 +115,9 @@ void ExportIDF::BuildControls() {
     heightBox->addLayout(nameRow);
     heightBox->addLayout(defaultRow);
 
-    chkExcludeHoleParts = Box("chkExcludeHoleParts", "Parts with 'Hole' attribute", false,
+    chkExcludeHoleParts = Box("chkExcludeHoleParts", "Parts with 'Hole' attribute",
                               "Disable output of Parts with a 'hole' attribute");
-    chkExcludeNames = Box("chkExcludeNames", "Name stems", true, "Do not output Parts with the specified name stem(s)");
-    const char* stems[4] = {"TP", "H", "", ""};
+    chkExcludeNames = Box("chkExcludeNames", "Name stems", "Do not output Parts with the specified name stem(s)");
     auto* exclusions = Group("fraExclusions", "Exclusions ");
     auto* exclusionsBox = Tight(new QVBoxLayout(exclusions));
     // The four stems get a row of their own under their box: beside it they would be too narrow
@@ -127,7 +126,7 @@ void ExportIDF::BuildControls() {
     stemRow->setSpacing(2);
     stemRow->setContentsMargins(18, 0, 0, 0);
     for (int i = 0; i < 4; ++i) {
-        Exclusion[i] = Field(("Exclusion" + std::to_string(i + 1)).c_str(), stems[i]);
+        Exclusion[i] = Field(("Exclusion" + std::to_string(i + 1)).c_str());
         Exclusion[i]->setMinimumWidth(24);
         stemRow->addWidget(Exclusion[i]);
     }
@@ -151,7 +150,6 @@ void ExportIDF::BuildControls() {
     // Output: version, units and drilled holes on top, the file names under them.
     IDFSyntax = DropDown("IDFSyntax");
     IDFSyntax->addItems({QStringLiteral("2.0"), QStringLiteral("3.0")});
-    IDFSyntax->setCurrentIndex(1);  // the list's own text; start-up sets "2.0"
     auto* idf = Group("fraIDF", "IDF ", "Select the IDF format to suit your target MCAD software");
     Tight(new QVBoxLayout(idf))->addWidget(IDFSyntax);
 
@@ -164,7 +162,6 @@ void ExportIDF::BuildControls() {
         unit[i]->setObjectName(QStringLiteral("IDFUnits%1").arg(i));
         IDFUnits->addButton(unit[i], i);
     }
-    unit[0]->setChecked(true);
     auto* units = Group("fraUnits", "Units ", "Select either Metric (mm) or Imperial (thou) untis for output");
     auto* unitsGrid = Tight(new QGridLayout(units));
     unitsGrid->addWidget(unit[0], 0, 0);
@@ -173,10 +170,10 @@ void ExportIDF::BuildControls() {
     unit[2]->setParent(units);  // cm exists but is not offered
     unit[2]->hide();
 
-    chkOutputDrilledHoles = Box("chkOutputDrilledHoles", "Output Holes", true,
+    chkOutputDrilledHoles = Box("chkOutputDrilledHoles", "Output Holes",
                                 "Output components with a 'Hole' attribute as Drilled Holes");
-    chkExportPins = Box("chkExportPins", "+ Pins", false, "Output all Thru pins as Drilled Holes");
-    blnSinglePinCompToHole = Box("blnSinglePinCompToHole", "Single Pin Comp's to Holes", true,
+    chkExportPins = Box("chkExportPins", "+ Pins", "Output all Thru pins as Drilled Holes");
+    blnSinglePinCompToHole = Box("blnSinglePinCompToHole", "Single Pin Comp's to Holes",
                                  "Convert all single pin components to Drilled Holes");
     auto* holes = Group("fraDrilledHoles", "Drilled Holes ");
     auto* holesGrid = Tight(new QGridLayout(holes));
@@ -186,7 +183,7 @@ void ExportIDF::BuildControls() {
 
     IDFDesignFile = Field("IDFDesignFile");
     IDFLibraryFile = Field("IDFLibraryFile");
-    chkExportIDFReport = Box("chkExportIDFReport", "Report", true);
+    chkExportIDFReport = Box("chkExportIDFReport", "Report");
     txtExportIDFReportFileName = Field("txtExportIDFReportFileName");
     cmdBrowseDesign = Button("cmdBrowseDesign", "Browse");
     cmdBrowseLibrary = Button("cmdBrowseLibrary", "Browse");
@@ -213,7 +210,6 @@ void ExportIDF::BuildControls() {
     outputBox->addWidget(files);
 
     cmdStartProcessing = Button("cmdStartProcessing", "Start Processing");
-    cmdStartProcessing->setEnabled(false);
     cmdClose = Button("cmdClose", "Close");
     cmdOptions = Button("cmdOptions", "Options");
     cmdAbout = Button("cmdAbout", "About");
@@ -226,7 +222,6 @@ void ExportIDF::BuildControls() {
     IDFProgress = new QProgressBar;
     IDFProgress->setObjectName(QStringLiteral("IDFProgress"));
     IDFProgress->setRange(0, 100);
-    IDFProgress->setValue(0);
     IDFProgress->setTextVisible(false);
 
     auto* page = new QVBoxLayout(visibleArea_);

@@ -34,8 +34,7 @@ QString FindHelpPage(const QString& programDirectory) {
     return QString();
 }
 
-void ShowHelpTopic(int topic, const QString& programDirectory, run::UserInteraction& ui,
-                   const HelpLauncher& launcher) {
+bool StartHelpViewer(int topic, const QString& programDirectory, const HelpLauncher& launcher) {
     bool started = false;
     const QString viewer = launcher.findProgram(QStringLiteral("winhlp32"));
     if (!viewer.isEmpty()) {
@@ -49,9 +48,7 @@ void ShowHelpTopic(int topic, const QString& programDirectory, run::UserInteract
             started = launcher.openUrl(url);
         }
     }
-    if (!started)
-        ui.MessageBox("An error occurred trying to open the Help file", "File Error", run::MsgIcon::Information,
-                      run::MsgButtons::Ok);
+    return started;
 }
 
 }  // namespace corvane::ui

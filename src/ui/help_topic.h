@@ -1,5 +1,5 @@
 #pragma once
-// ShowHelpTopic: the help viewer at a topic (1 About window, 11 Options, 12 About's Help button,
+// The help viewer at a topic (1 About window, 11 Options, 12 About's Help button,
 // 13 main window). "winhlp32" with the program's help file when it is on the PATH; otherwise the
 // project's own help page opened at the topic's anchor by the desktop's handler.
 
@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
-
-#include "run/user_interaction.h"
 
 namespace corvane::ui {
 
@@ -25,8 +23,7 @@ HelpLauncher SystemHelpLauncher();
 // source tree it was built from; empty when none exists.
 QString FindHelpPage(const QString& programDirectory);
 
-// Shows "An error occurred trying to open the Help file" when neither viewer can be started.
-void ShowHelpTopic(int topic, const QString& programDirectory, run::UserInteraction& ui,
-                   const HelpLauncher& launcher);
+// Starts the viewer at the topic; false when neither viewer can be started.
+bool StartHelpViewer(int topic, const QString& programDirectory, const HelpLauncher& launcher);
 
 }  // namespace corvane::ui

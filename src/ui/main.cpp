@@ -1,13 +1,12 @@
 // corvane-idf-gui [DESIGN.json] [--screenshot FILE.png]
-// The design snapshot plays the running host; without it the host is not found.
+// The design snapshot plays the running host; without it the host is not found and the window
+// offers to open one.
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
-#include <memory>
+#include <string>
 
-#include "design/snapshot_loader.h"
 #include "ui/export_window.h"
 #include "ui/qt_interaction.h"
 
@@ -43,26 +42,15 @@ int main(int argc, char** argv) {
         else designPath = args[i];
     }
 
-    corvane::ui::QtInteraction dialogs;
-    PrintedInteraction printed;
-    corvane::run::UserInteraction& ui =
-        screenshotPath.isEmpty() ? static_cast<corvane::run::UserInteraction&>(dialogs) : printed;
-
-    // A missing snapshot is a host that is not running; a broken one says why before that.
-    std::unique_ptr<corvane::design::memory::MemApplication> host;
-    if (!designPath.isEmpty() && QFileInfo::exists(designPath)) {
-        try {
-            host = corvane::design::LoadSnapshot(corvane::ui::S(designPath));
-        } catch (const corvane::design::SnapshotError& e) {
-            ui.MessageBox(e.what(), corvane::run::kAppTitle, corvane::run::MsgIcon::Critical,
-                          corvane::run::MsgButtons::Ok);
-        }
-    }
-
+    // The snapshot plays the running host; a missing one is a host that is not running.
     corvane::ui::WindowEnvironment env;
-    env.ui = &ui;
     env.programDirectory = corvane::ui::S(QCoreApplication::applicationDirPath());
-    env.runningHost = host.get();
+    env.snapshotPath = corvane::ui::S(designPath);
+    PrintedInteraction printed;
+    if (!screenshotPath.isEmpty()) {
+        env.ui = &printed;
+        env.openDialog = [](const corvane::run::FileDialogRequest&) { return std::string(); };
+    }
     corvane::ui::ExportIDF window(env);
     window.Load();
 

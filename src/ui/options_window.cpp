@@ -6,7 +6,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
-#include <QWindow>
+
+#include "ui/stacking.h"
 
 namespace corvane::ui {
 
@@ -23,7 +24,6 @@ int16_t BoxValue(const QCheckBox* box) {
 }
 
 void SetBoxValue(QCheckBox* box, int16_t value) {
-    // Only the file can make a box grey; a click afterwards cycles between checked and unchecked.
     box->setTristate(value == 2);
     box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
 }
@@ -37,12 +37,10 @@ QCheckBox* Box(const char* name, const QString& caption, const QString& tip) {
 
 }  // namespace
 
-OptionsWindow::OptionsWindow(Settings& settings, QWidget* owner, std::function<void()> updateIni,
-                             std::function<void(int)> showHelp)
-    : settings_(settings), owner_(owner) {
+OptionsWindow::OptionsWindow(window::MainWindowModel& model, QWidget* owner) : model_(model) {
     setObjectName(QStringLiteral("Options"));
     setWindowTitle(QStringLiteral("Options"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
+    OwnBy(this, owner);
 
     AlwaysOnTop_ = Box("AlwaysOnTop", QStringLiteral("Always on top"),
                        QStringLiteral("Keep the application on top of other windows"));
@@ -65,43 +63,31 @@ OptionsWindow::OptionsWindow(Settings& settings, QWidget* owner, std::function<v
     buttons->addWidget(helpButton);
     layout->addLayout(buttons);
 
+    // Only the file can make a box grey; a click afterwards cycles between checked and unchecked.
     connect(AlwaysOnTop_, &QCheckBox::clicked, this, [this] {
         AlwaysOnTop_->setTristate(false);
-        settings_.AlwaysOnTop = BoxValue(AlwaysOnTop_);
+        model_.OptionClicked(window::OptionBox::AlwaysOnTop, BoxValue(AlwaysOnTop_));
     });
     connect(chkLargeFonts_, &QCheckBox::clicked, this, [this] {
         chkLargeFonts_->setTristate(false);
-        settings_.chkLargeFonts = BoxValue(chkLargeFonts_);
-        LargeFontsChanged(settings_);
-        ShowValues();
+        model_.OptionClicked(window::OptionBox::chkLargeFonts, BoxValue(chkLargeFonts_));
     });
-    connect(updateButton, &QPushButton::clicked, this, [updateIni = std::move(updateIni)] { updateIni(); });
-    connect(closeButton, &QPushButton::clicked, this, [this] { this->close(); });
-    connect(helpButton, &QPushButton::clicked, this, [showHelp] { showHelp(11); });
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, [showHelp] { showHelp(11); });
+    connect(updateButton, &QPushButton::clicked, this, [this] { model_.UpdateIniClicked(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
+    connect(helpButton, &QPushButton::clicked, this, [this] { model_.OptionsHelpClicked(); });
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { model_.OptionsHelpClicked(); });
 
     setFixedSize(sizeHint());
-    // Above the main window without being its Qt child: a child of a disabled window is disabled too.
-    winId();
-    owner_->winId();
-    windowHandle()->setTransientParent(owner_->windowHandle());
 }
 
-void OptionsWindow::ShowValues() {
-    SetBoxValue(AlwaysOnTop_, settings_.AlwaysOnTop);
-    SetBoxValue(chkLargeFonts_, settings_.chkLargeFonts);
-}
-
-void OptionsWindow::Open() {
-    ShowValues();
-    show();
-    raise();
-    activateWindow();
+void OptionsWindow::ShowValue(window::OptionBox box, int16_t value) {
+    SetBoxValue(box == window::OptionBox::AlwaysOnTop ? AlwaysOnTop_ : chkLargeFonts_, value);
 }
 
 void OptionsWindow::closeEvent(QCloseEvent* event) {
-    owner_->setEnabled(true);
-    event->accept();  // hidden, not destroyed: the record keeps the values either way
+    model_.OptionsClosed();
+    event->accept();  // hidden, not destroyed: the model keeps the values either way
 }
 
 }  // namespace corvane::ui

@@ -9,14 +9,6 @@ namespace corvane::ui {
 
 namespace {
 
-// Boxes and dialogs belong to the window the user works in. A disabled window (the main window
-// while Options or About is open) would disable its child dialogs too, so it is not used.
-QWidget* DialogParent() {
-    QWidget* active = QApplication::activeModalWidget();
-    if (!active) active = QApplication::activeWindow();
-    return active && active->isEnabled() ? active : nullptr;
-}
-
 QMessageBox::Icon BoxIcon(run::MsgIcon icon) {
     switch (icon) {
     case run::MsgIcon::Information: return QMessageBox::Information;
@@ -28,6 +20,16 @@ QMessageBox::Icon BoxIcon(run::MsgIcon icon) {
 }
 
 }  // namespace
+
+// Boxes and dialogs belong to a window and show above it. A disabled window (the main window while
+// Options or About is open) would disable its child dialogs too, so it is never the parent. The
+// active window is only a fallback: between two boxes of an export there is none.
+QWidget* QtInteraction::DialogParent() const {
+    QWidget* parent = owner_ ? owner_() : nullptr;
+    if (!parent) parent = QApplication::activeModalWidget();
+    if (!parent) parent = QApplication::activeWindow();
+    return parent && parent->isEnabled() ? parent : nullptr;
+}
 
 QString DisplayText(const std::string& text) { return Q(text).replace(QLatin1Char('\r'), QLatin1Char('\n')); }
 

@@ -4,9 +4,12 @@
 // itself, so they do nothing here.
 
 #include <QString>
+#include <functional>
 #include <string>
 
 #include "run/user_interaction.h"
+
+class QWidget;
 
 namespace corvane::ui {
 
@@ -22,11 +25,20 @@ QString QtNameFilter(const std::string& filter);
 
 class QtInteraction final : public run::UserInteraction {
 public:
+    // owner gives the window each box or dialog belongs to, which it is shown above; null or an
+    // owner that gives null: the active window, when it takes input.
+    explicit QtInteraction(std::function<QWidget*()> owner = {}) : owner_(std::move(owner)) {}
+
     run::MsgResult MessageBox(const std::string& text, const std::string& title, run::MsgIcon icon,
                               run::MsgButtons buttons) override;
     std::string SaveFileDialog(const run::FileDialogRequest& request) override;
     void SetPointer(int) override {}
     void SetProgress(double) override {}
+
+private:
+    QWidget* DialogParent() const;
+
+    std::function<QWidget*()> owner_;
 };
 
 }  // namespace corvane::ui

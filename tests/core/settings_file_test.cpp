@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "test_support.h"
-#include "ui/settings_file.h"
+#include "settings/settings_file.h"
 
 using namespace corvane;
 using corvane::test::RecordingInteraction;
@@ -33,7 +33,7 @@ protected:
         std::random_device rd;
         dir = std::filesystem::temp_directory_path() / ("corvane-settings-" + std::to_string(rd()));
         std::filesystem::create_directories(dir);
-        path = ui::SettingsFilePath(dir.string());
+        path = settings::SettingsFilePath(dir.string());
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -55,8 +55,8 @@ protected:
 };
 
 TEST_F(SettingsFileTest, FirstStartShowsTheMessageOnceAndWritesTheInitialValues) {
-    ui::Settings s;
-    ASSERT_TRUE(ui::ReadSettings(s, path, ui, regional));
+    settings::Settings s;
+    ASSERT_TRUE(settings::ReadSettings(s, path, ui, regional));
 
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Create INI File");
@@ -77,7 +77,7 @@ TEST_F(SettingsFileTest, FirstStartShowsTheMessageOnceAndWritesTheInitialValues)
     EXPECT_EQ(s.IDFCompSeparator, "&");
 
     // An existing file is replaced without the first-run message.
-    ui::WriteSettings(s, path, ui, regional);
+    settings::WriteSettings(s, path, ui, regional);
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ReadFile(), kInitialFile);
 }
@@ -126,8 +126,8 @@ TEST_F(SettingsFileTest, ReadsEachKeyAsTheFileSays) {
         SCOPED_TRACE(row.name);
         WriteFile(row.file);
         ui.messages.clear();
-        ui::Settings s;
-        EXPECT_EQ(ui::ReadSettings(s, path, ui, regional), !row.readError);
+        settings::Settings s;
+        EXPECT_EQ(settings::ReadSettings(s, path, ui, regional), !row.readError);
         EXPECT_EQ(s.AlwaysOnTop, row.alwaysOnTop);
         EXPECT_EQ(s.KeepOnTop, row.keepOnTop);
         EXPECT_EQ(s.chkLargeFonts, row.largeFonts);
@@ -148,16 +148,16 @@ TEST_F(SettingsFileTest, ReadsEachKeyAsTheFileSays) {
 
 TEST_F(SettingsFileTest, HandEditedSeparatorIsWrittenBackAndAnEmptyOneBecomesAmpersand) {
     WriteFile("IDFCompSeparator=_\r\nAllSheets=1\r\nIDFHeightAttribName=Höhe mm\r\n");
-    ui::Settings s;
-    ASSERT_TRUE(ui::ReadSettings(s, path, ui, regional));
-    ASSERT_TRUE(ui::WriteSettings(s, path, ui, regional));
+    settings::Settings s;
+    ASSERT_TRUE(settings::ReadSettings(s, path, ui, regional));
+    ASSERT_TRUE(settings::WriteSettings(s, path, ui, regional));
     std::string text = ReadFile();
     EXPECT_NE(text.find("\r\nIDFCompSeparator=_\r\n\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nAllSheets=True\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\nIDFHeightAttribName=Höhe mm\r\n"), std::string::npos);
 
     s.IDFCompSeparator.clear();
-    ASSERT_TRUE(ui::WriteSettings(s, path, ui, regional));
+    ASSERT_TRUE(settings::WriteSettings(s, path, ui, regional));
     EXPECT_EQ(s.IDFCompSeparator, "&");
     EXPECT_NE(ReadFile().find("\r\nIDFCompSeparator=&\r\n"), std::string::npos);
     EXPECT_TRUE(ui.messages.empty());
@@ -165,8 +165,8 @@ TEST_F(SettingsFileTest, HandEditedSeparatorIsWrittenBackAndAnEmptyOneBecomesAmp
 
 TEST_F(SettingsFileTest, AFileThatCannotBeWrittenShowsTheAccessErrorAndTheReadErrorAfterIt) {
     const std::string unreachable = (dir / "missing" / "quadrill.ini").string();
-    ui::Settings s;
-    EXPECT_FALSE(ui::WriteSettings(s, unreachable, ui, regional));
+    settings::Settings s;
+    EXPECT_FALSE(settings::WriteSettings(s, unreachable, ui, regional));
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].title, "Create INI File");
     EXPECT_EQ(ui.messages[1].text, "The INI file cannot be updated, please check that you have access rights\r"
@@ -176,13 +176,13 @@ TEST_F(SettingsFileTest, AFileThatCannotBeWrittenShowsTheAccessErrorAndTheReadEr
 
     // At start-up the reader then finds no file either.
     ui.messages.clear();
-    EXPECT_FALSE(ui::ReadSettings(s, unreachable, ui, regional));
+    EXPECT_FALSE(settings::ReadSettings(s, unreachable, ui, regional));
     ASSERT_EQ(ui.messages.size(), 3u);
     EXPECT_EQ(ui.messages[2].text, "An error occurred reading the INI file");
 
     // The command line reads an existing file only and says nothing when there is none.
     ui.messages.clear();
-    EXPECT_FALSE(ui::ReadSettings(s, unreachable, ui, regional, false));
+    EXPECT_FALSE(settings::ReadSettings(s, unreachable, ui, regional, false));
     EXPECT_TRUE(ui.messages.empty());
 }
 

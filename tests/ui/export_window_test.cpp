@@ -96,6 +96,10 @@ struct Fixture {
                 return openSucceeds;
             },
         };
+        env.openDialog = [this](const run::FileDialogRequest& request) {
+            openDialogs.push_back(request);
+            return std::string();
+        };
         window = std::make_unique<ui::ExportIDF>(env);
         window->Load();
         return *window;
@@ -125,6 +129,7 @@ struct Fixture {
     bool openSucceeds = true;
     QList<QStringList> started;
     QList<QUrl> opened;
+    std::vector<run::FileDialogRequest> openDialogs;  // "Open design snapshot...", always cancelled
     std::unique_ptr<ui::ExportIDF> window;
 };
 
@@ -201,6 +206,9 @@ void ExportWindowTest::startUp() {
         QCOMPARE(f.ui.messages[0].icon, run::MsgIcon::Information);
     }
     QCOMPARE(f.Find<QPushButton>("cmdStartProcessing")->isEnabled(), startEnabled);
+    // Only a host that cannot be reached leads to the offer of a snapshot.
+    QCOMPARE(f.openDialogs.size(), size_t(host == Host::None ? 1 : 0));
+    if (host == Host::None) QCOMPARE(f.openDialogs[0].title, std::string("Open design snapshot..."));
     const QString directory = QDir(f.dir.path()).path() + "/";
     QCOMPARE(f.Text("IDFDesignFile"), QString(designFile).replace("$", directory));
     QCOMPARE(f.Text("IDFLibraryFile"), QString(libraryFile).replace("$", directory));
@@ -264,6 +272,10 @@ void ExportWindowTest::designFillsLayerListsAndThickness() {
     QCOMPARE(top->count(), 2);
     QCOMPARE(top->itemText(0), QStringLiteral("Assembly Top"));
     QCOMPARE(top->currentText(), QStringLiteral("Silk Top"));  // the last one listed
+    QCOMPARE(top->currentIndex(), 1);                          // and the one the list highlights
+    // Paths show their end, where the file name is, in all three fields.
+    for (const char* name : {"IDFDesignFile", "IDFLibraryFile", "txtExportIDFReportFileName"})
+        QCOMPARE(f.Find<QLineEdit>(name)->cursorPosition(), f.Text(name).size());
     QCOMPARE(bottom->count(), 1);
     QCOMPARE(bottom->currentText(), QStringLiteral("Assembly Bottom"));
     QCOMPARE(f.Text("BoardThickness"), QStringLiteral("1,25"));  // millimetres, the user's separator
@@ -470,6 +482,9 @@ void ExportWindowTest::aboutAndInformationWindows() {
     QVERIFY(!w.isEnabled());
     QCOMPARE(about->windowTitle(), QStringLiteral("About the Corvane Cadstar to IDF Translator"));
     QCOMPARE(about->findChild<QLabel*>("lblVersion")->text(), QStringLiteral("5.1.2"));
+    // The disabled main window does not close while About is open.
+    w.close();
+    QVERIFY(w.isVisible() && about->isVisible());
 
     QTest::mouseClick(about->findChild<QLabel*>("lblNotice"), Qt::LeftButton);
     ui::InfoWindow* info = about->Info();

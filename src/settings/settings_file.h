@@ -8,7 +8,7 @@
 #include "run/regional.h"
 #include "run/user_interaction.h"
 
-namespace corvane::ui {
+namespace corvane::settings {
 
 // The Options window's controls and the program-wide values the file carries. The window shows
 // and edits this record; its start values are the controls' initial values.
@@ -42,4 +42,4 @@ bool WriteSettings(Settings& settings, const std::string& path, run::UserInterac
 bool ReadSettings(Settings& settings, const std::string& path, run::UserInteraction& ui,
                   const run::Regional& regional, bool createWhenMissing = true);
 
-}  // namespace corvane::ui
+}  // namespace corvane::settings

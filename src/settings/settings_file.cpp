@@ -1,4 +1,4 @@
-#include "ui/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include "run/export_options.h"
 #include "run/number_format.h"
 
-namespace corvane::ui {
+namespace corvane::settings {
 
 namespace {
 
@@ -195,4 +195,4 @@ bool ReadSettings(Settings& settings, const std::string& path, run::UserInteract
     return true;
 }
 
-}  // namespace corvane::ui
+}  // namespace corvane::settings

@@ -1,0 +1,414 @@
+#include "window/main_window_model.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "design/host_connection.h"
+#include "design/snapshot_loader.h"
+#include "run/export_driver.h"
+
+namespace corvane::window {
+
+namespace {
+
+constexpr Placement kNormalPlacement{50, 50, 390, 400, false, false};
+constexpr Placement kLargeFontsPlacement{50, 50, 490, 500, false, true};
+
+int16_t Value(bool checked) { return checked ? 1 : 0; }
+
+int16_t* BoxValue(run::ExportOptions& o, Box box) {
+    switch (box) {
+    case Box::chkAutoGen: return &o.chkAutoGen;
+    case Box::chkDefaultHeight: return &o.chkDefaultHeight;
+    case Box::chkExcludeHoleParts: return &o.chkExcludeHoleParts;
+    case Box::chkExcludeNames: return &o.chkExcludeNames;
+    case Box::chkOutputDrilledHoles: return &o.chkOutputDrilledHoles;
+    case Box::chkExportPins: return &o.chkExportPins;
+    case Box::blnSinglePinCompToHole: return &o.blnSinglePinCompToHole;
+    case Box::chkExportIDFReport: return &o.chkExportIDFReport;
+    }
+    return nullptr;
+}
+
+// The option a text field carries; the file fields carry none (the held names are separate).
+std::string* FieldValue(run::ExportOptions& o, Field field) {
+    switch (field) {
+    case Field::IDFLayer: return &o.IDFLayer;
+    case Field::BotIDFLayer: return &o.BotIDFLayer;
+    case Field::BoardThickness: return &o.BoardThickness;
+    case Field::HeightAttribName: return &o.HeightAttribName;
+    case Field::DefaultHeight: return &o.DefaultHeight;
+    case Field::Exclusion1: return &o.Exclusion1;
+    case Field::Exclusion2: return &o.Exclusion2;
+    case Field::Exclusion3: return &o.Exclusion3;
+    case Field::Exclusion4: return &o.Exclusion4;
+    case Field::IDFSyntax: return &o.IDFSyntax;
+    case Field::IDFDesignFile:
+    case Field::IDFLibraryFile:
+    case Field::txtExportIDFReportFileName: break;
+    }
+    return nullptr;
+}
+
+constexpr Box kBoxes[] = {Box::chkAutoGen,          Box::chkDefaultHeight,       Box::chkExcludeHoleParts,
+                          Box::chkExcludeNames,     Box::chkOutputDrilledHoles,  Box::chkExportPins,
+                          Box::blnSinglePinCompToHole, Box::chkExportIDFReport};
+constexpr Field kOptionFields[] = {Field::BoardThickness, Field::HeightAttribName, Field::DefaultHeight,
+                                   Field::Exclusion1,     Field::Exclusion2,       Field::Exclusion3,
+                                   Field::Exclusion4,     Field::IDFSyntax};
+
+}  // namespace
+
+// What the export shows goes to the window's interaction; the pointer and the progress bar are the
+// view's. The export runs without handling events, so each change of the bar is a repaint on the
+// spot, which on a real desktop costs about half a millisecond: the bar is told only when the whole
+// percentage it shows changes, and then at most every kRepaintInterval (its reset to 0 at once).
+// What is still pending is shown when the export ends.
+class MainWindowModel::ExportInteraction final : public run::UserInteraction {
+public:
+    static constexpr std::chrono::milliseconds kRepaintInterval{40};
+
+    explicit ExportInteraction(MainWindowModel& model) : model_(model), pending_(model.progress_) {}
+    ~ExportInteraction() override {
+        if (pending_ != model_.progress_) Show(pending_);
+        if (waiting_) model_.view_.ShowWaitPointer(false);
+    }
+
+    run::MsgResult MessageBox(const std::string& text, const std::string& title, run::MsgIcon icon,
+                              run::MsgButtons buttons) override {
+        return model_.ui_.MessageBox(text, title, icon, buttons);
+    }
+    std::string SaveFileDialog(const run::FileDialogRequest& request) override {
+        return model_.ui_.SaveFileDialog(CompleteSaveRequest(request));
+    }
+    void SetPointer(int code) override {
+        const bool wait = code == run::kPointerHourglass;
+        if (wait != waiting_) model_.view_.ShowWaitPointer(wait);
+        waiting_ = wait;
+        model_.ui_.SetPointer(code);
+    }
+    void SetProgress(double value) override {
+        pending_ = static_cast<int>(std::lround(std::clamp(value, 0.0, 100.0)));
+        if (pending_ != model_.progress_) {
+            const auto now = std::chrono::steady_clock::now();
+            if (pending_ == 0 || now - lastShown_ >= kRepaintInterval) {
+                Show(pending_);
+                lastShown_ = now;
+            }
+        }
+        model_.ui_.SetProgress(value);
+    }
+
+private:
+    void Show(int percent) {
+        model_.progress_ = percent;
+        model_.view_.ShowProgress(percent);
+    }
+
+    MainWindowModel& model_;
+    int pending_;
+    std::chrono::steady_clock::time_point lastShown_{};
+    bool waiting_ = false;
+};
+
+run::FileDialogRequest CompleteSaveRequest(run::FileDialogRequest request) {
+    if (request.defaultExtension.empty()) {
+        const size_t star = request.filter.rfind("*.");
+        if (star != std::string::npos) {
+            std::string extension = request.filter.substr(star + 1);
+            const size_t end = extension.find_first_of(" ;)|");
+            if (end != std::string::npos) extension.resize(end);
+            // The program's own names carry lower-case extensions, as Browse gives them.
+            for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (extension.size() > 1) request.defaultExtension = extension;
+        }
+    }
+    if (!request.initialName.empty() && request.initialDirectory.empty()) {
+        std::error_code ec;
+        const std::filesystem::path held = std::filesystem::absolute(request.initialName, ec);
+        if (!ec && held.has_filename()) {
+            request.initialDirectory = held.parent_path().string();
+            request.initialName = held.filename().string();
+        }
+    }
+    return request;
+}
+
+MainWindowModel::MainWindowModel(MainWindowView& view, run::UserInteraction& ui, const run::Regional& regional,
+                                 std::string programDirectory)
+    : view_(view), ui_(ui), regional_(regional), programDirectory_(std::move(programDirectory)) {}
+
+MainWindowModel::~MainWindowModel() = default;
+
+std::string MainWindowModel::SettingsPath() const { return settings::SettingsFilePath(programDirectory_); }
+
+std::string MainWindowModel::Title() const { return std::string(run::kAppTitle) + " " + run::kProgramVersion; }
+
+bool MainWindowModel::IsShown(SubWindow window) const { return shown_[static_cast<int>(window)]; }
+
+void MainWindowModel::ShowStartValues() {
+    for (Field field : kOptionFields) view_.ShowText(field, *FieldValue(options_, field));
+    view_.ShowList(Field::IDFLayer, layers_.IDFLayer, options_.IDFLayer);
+    view_.ShowList(Field::BotIDFLayer, layers_.BotIDFLayer, options_.BotIDFLayer);
+    for (Box box : kBoxes) view_.ShowChecked(box, *BoxValue(options_, box) == 1);
+    view_.ShowUnit(options_.IDFUnits);
+    ShowFileNames();
+    view_.ShowEnabled(Control::cmdStartProcessing, startEnabled_);
+    view_.ShowEnabled(Control::DefaultHeight, defaultHeightEnabled_);
+    view_.ShowEnabled(Control::Exclusions, stemsEnabled_);
+    view_.ShowProgress(progress_);
+}
+
+void MainWindowModel::Load(const HostSource& source) {
+    Connect(source);
+    if (host_.HostConnected) ReadDesign();
+    helpTopic_ = kHelpMainWindow;
+    view_.ShowTitle(Title());
+    ApplyFormatDefaults();
+    settings::ReadSettings(settings_, SettingsPath(), ui_, regional_);
+    if (settings_.IDFHeightAttribName.empty()) settings_.IDFHeightAttribName = "height";
+    options_.HeightAttribName = settings_.IDFHeightAttribName;
+    view_.ShowText(Field::HeightAttribName, settings_.IDFHeightAttribName);
+    Placement placement = settings_.chkLargeFonts == 1 ? kLargeFontsPlacement : kNormalPlacement;
+    placement.onTop = settings_.KeepOnTop;
+    view_.Place(placement);
+}
+
+// A running host first; otherwise a snapshot file plays it. When neither gives a host the
+// connection has said so, and the user may pick a snapshot, which goes through the same
+// connection. A snapshot that cannot be loaded has said why; the host message would only repeat it.
+void MainWindowModel::Connect(const HostSource& source) {
+    design::Application* app = source.runningHost;
+    std::error_code ec;
+    if (!app && !source.snapshotPath.empty() && std::filesystem::exists(source.snapshotPath, ec)) {
+        if (!LoadSnapshotHost(source.snapshotPath)) return;
+        app = snapshotHost_.get();
+    }
+    design::ConnectToHost(host_, app, ui_, settings_.AllSheets);
+    if (host_.HostConnected || app) return;
+
+    const std::string chosen =
+        view_.OpenFileDialog({kSnapshotDialogTitle, kSnapshotFilter, ".json", "", ""});
+    if (chosen.empty() || !LoadSnapshotHost(chosen)) return;
+    host_ = run::HostConnection{};
+    design::ConnectToHost(host_, snapshotHost_.get(), ui_, settings_.AllSheets);
+}
+
+bool MainWindowModel::LoadSnapshotHost(const std::string& path) {
+    try {
+        snapshotHost_ = design::LoadSnapshot(path);
+        return true;
+    } catch (const design::SnapshotError& e) {
+        ui_.MessageBox(e.what(), run::kAppTitle, run::MsgIcon::Critical, run::MsgButtons::Ok);
+        return false;
+    }
+}
+
+void MainWindowModel::ReadDesign() {
+    try {
+        if (!host_.CurrentDesign) throw design::HostError("no open design");
+        if (host_.CurrentDesign->GetType() == 1) {
+            SetStartEnabled(true);
+            LoadDesignDefaults();
+        } else {
+            SetStartEnabled(false);
+            ShowCheckCadstar();
+        }
+    } catch (const std::exception&) {
+        // "Start Processing" keeps the state it had when the failure came.
+        ShowCheckCadstar();
+    }
+}
+
+void MainWindowModel::ShowCheckCadstar() {
+    ui_.MessageBox("Please ensure Cadstar is running and a PCB Design is loaded", "Check Cadstar",
+                   run::MsgIcon::Information, run::MsgButtons::Ok);
+}
+
+void MainWindowModel::SetStartEnabled(bool enabled) {
+    startEnabled_ = enabled;
+    view_.ShowEnabled(Control::cmdStartProcessing, enabled);
+}
+
+void MainWindowModel::ShowFileNames() {
+    view_.ShowText(Field::IDFDesignFile, files_.BoardFileName);
+    view_.ShowText(Field::IDFLibraryFile, files_.LibraryFileName);
+    view_.ShowText(Field::txtExportIDFReportFileName, files_.ReportFileName);
+}
+
+void MainWindowModel::ShowDesignValues() {
+    ShowFileNames();
+    view_.ShowList(Field::IDFLayer, layers_.IDFLayer, options_.IDFLayer);
+    view_.ShowList(Field::BotIDFLayer, layers_.BotIDFLayer, options_.BotIDFLayer);
+    view_.ShowText(Field::BoardThickness, options_.BoardThickness);
+}
+
+void MainWindowModel::LoadDesignDefaults() {
+    try {
+        run::LoadDesignDefaults(options_, host_, files_, layers_, regional_.DecimalSeparator());
+    } catch (...) {
+        ShowDesignValues();  // what was read before the failure stays
+        throw;
+    }
+    ShowDesignValues();
+}
+
+void MainWindowModel::ApplyFormatDefaults() {
+    run::ApplyFormatDefaults(options_, host_, files_);
+    view_.ShowText(Field::IDFSyntax, options_.IDFSyntax);
+    view_.ShowText(Field::IDFDesignFile, files_.BoardFileName);
+    view_.ShowText(Field::IDFLibraryFile, files_.LibraryFileName);
+}
+
+void MainWindowModel::UnitsChanged() {
+    const char separator = regional_.DecimalSeparator();
+    try {
+        run::UnitsChanged(options_, host_, layers_, separator);
+    } catch (const std::exception&) {
+        // The layer's thickness is overwritten by 1.6 mm before the conversion anyway, so a host
+        // that cannot give it changes nothing: convert without asking it.
+        run::UnitsChanged(options_, host_, run::LayerLists{}, separator);
+    }
+    view_.ShowText(Field::BoardThickness, options_.BoardThickness);
+}
+
+void MainWindowModel::TextChanged(Field field, const std::string& text) {
+    if (std::string* value = FieldValue(options_, field)) *value = text;
+    if (field == Field::HeightAttribName) settings_.IDFHeightAttribName = text;
+}
+
+void MainWindowModel::BoxClicked(Box box, bool checked) {
+    *BoxValue(options_, box) = Value(checked);
+    switch (box) {
+    case Box::chkExportPins:
+        if (checked) ui_.MessageBox(kPinsCautionText, "CAUTION!!", run::MsgIcon::Information, run::MsgButtons::Ok);
+        break;
+    case Box::chkExcludeNames:
+        stemsEnabled_ = checked;  // the stems keep their texts
+        view_.ShowEnabled(Control::Exclusions, checked);
+        break;
+    case Box::chkDefaultHeight:
+        defaultHeightEnabled_ = checked;
+        view_.ShowEnabled(Control::DefaultHeight, checked);
+        break;
+    default: break;
+    }
+}
+
+void MainWindowModel::UnitClicked(int member) {
+    options_.IDFUnits = member;
+    UnitsChanged();
+}
+
+void MainWindowModel::BrowseBoardFile() {
+    std::string name = ui_.SaveFileDialog(
+        {"Select or type design file", "IDF Design files (*.emn) |*.emn", ".emn", host_.DesignDirectory, ""});
+    if (name.empty()) return;
+    files_.BoardFileName = name;
+    view_.ShowText(Field::IDFDesignFile, name);
+}
+
+void MainWindowModel::BrowseLibraryFile() {
+    std::string name = ui_.SaveFileDialog(
+        {"Select or type IDF library file", "IDF Library files (*.emp) |*.emp", ".emp", host_.DesignDirectory, ""});
+    if (name.empty()) return;
+    files_.LibraryFileName = name;
+    view_.ShowText(Field::IDFLibraryFile, name);
+}
+
+void MainWindowModel::WriteSettingsFile() { settings::WriteSettings(settings_, SettingsPath(), ui_, regional_); }
+
+void MainWindowModel::StartProcessing() {
+    if (exporting_ || !startEnabled_) return;
+    exporting_ = true;
+    WriteSettingsFile();
+    run::ExportOptions options = options_;
+    options.IDFHeightAttribName = settings_.IDFHeightAttribName;
+    options.IDFCompSeparator = settings_.IDFCompSeparator;
+    const run::OutputFileNames before = files_;
+    {
+        ExportInteraction exportUi(*this);
+        run::ExportContext ctx{options, run_, host_, files_, channels_, exportUi, regional_, {}};
+        run::RunExport(ctx);
+    }
+    // The export's file questions may have chosen other names; text typed into a field that the
+    // export did not replace stays as typed.
+    if (files_.BoardFileName != before.BoardFileName) view_.ShowText(Field::IDFDesignFile, files_.BoardFileName);
+    if (files_.LibraryFileName != before.LibraryFileName)
+        view_.ShowText(Field::IDFLibraryFile, files_.LibraryFileName);
+    view_.ShowText(Field::txtExportIDFReportFileName, files_.ReportFileName);
+    exporting_ = false;
+}
+
+void MainWindowModel::ShowHelpTopic(int topic) {
+    if (!view_.StartHelpViewer(topic))
+        ui_.MessageBox("An error occurred trying to open the Help file", "File Error", run::MsgIcon::Information,
+                       run::MsgButtons::Ok);
+}
+
+void MainWindowModel::HelpClicked() { ShowHelpTopic(kHelpMainWindow); }
+void MainWindowModel::HelpKeyPressed() { ShowHelpTopic(helpTopic_); }
+
+void MainWindowModel::ShowSub(SubWindow window, bool shown) {
+    shown_[static_cast<int>(window)] = shown;
+    view_.ShowWindow(window, shown);
+}
+
+// Options and About act as modal dialogs: the main window is disabled before they show and enabled
+// again before they hide.
+void MainWindowModel::OptionsClicked() {
+    view_.ShowMainEnabled(false);
+    view_.ShowOptionValue(OptionBox::AlwaysOnTop, settings_.AlwaysOnTop);
+    view_.ShowOptionValue(OptionBox::chkLargeFonts, settings_.chkLargeFonts);
+    ShowSub(SubWindow::Options, true);
+}
+
+void MainWindowModel::AboutClicked() {
+    view_.ShowMainEnabled(false);
+    ShowSub(SubWindow::About, true);
+}
+
+bool MainWindowModel::CloseRequested() {
+    if (IsShown(SubWindow::Options) || IsShown(SubWindow::About)) return false;
+    for (SubWindow window : {SubWindow::Options, SubWindow::About, SubWindow::Info})
+        if (IsShown(window)) ShowSub(window, false);
+    view_.EndProgram();
+    return true;
+}
+
+void MainWindowModel::OptionClicked(OptionBox box, int16_t value) {
+    if (box == OptionBox::AlwaysOnTop) {
+        // Used at the next start only: KeepOnTop keeps what the file said.
+        settings_.AlwaysOnTop = value;
+        return;
+    }
+    settings_.chkLargeFonts = value;
+    settings::LargeFontsChanged(settings_);
+    view_.ShowOptionValue(OptionBox::AlwaysOnTop, settings_.AlwaysOnTop);
+}
+
+void MainWindowModel::UpdateIniClicked() { WriteSettingsFile(); }
+
+void MainWindowModel::OptionsClosed() {
+    view_.ShowMainEnabled(true);
+    ShowSub(SubWindow::Options, false);
+}
+
+void MainWindowModel::OptionsHelpClicked() { ShowHelpTopic(kHelpOptions); }
+void MainWindowModel::AboutHelpClicked() { ShowHelpTopic(kHelpAboutButton); }
+void MainWindowModel::AboutHelpKeyPressed() { ShowHelpTopic(kHelpAboutWindow); }
+
+void MainWindowModel::NoticeClicked() { ShowSub(SubWindow::Info, true); }
+
+void MainWindowModel::AboutClosed() {
+    // The information window stays open until its own "Close".
+    view_.ShowMainEnabled(true);
+    ShowSub(SubWindow::About, false);
+}
+
+void MainWindowModel::InfoClosed() { ShowSub(SubWindow::Info, false); }
+
+}  // namespace corvane::window

@@ -1,0 +1,218 @@
+#pragma once
+// The main export window's behaviour without a toolkit: start values, start-up, enabling rules, the
+// unit and format rules, Browse, the caution on "+ Pins", Start Processing, the settings round trip
+// and the Options, About and information windows. A front end builds the controls, shows what
+// the model tells its view and feeds every user action back as an event.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "design/design_model.h"
+#include "run/design_defaults.h"
+#include "run/export_options.h"
+#include "run/line_writer.h"
+#include "run/regional.h"
+#include "run/run_state.h"
+#include "run/user_interaction.h"
+#include "settings/settings_file.h"
+
+namespace corvane::window {
+
+// The main window's text fields and drop-downs, by the window's own names.
+enum class Field {
+    IDFLayer,
+    BotIDFLayer,
+    BoardThickness,
+    HeightAttribName,
+    DefaultHeight,
+    Exclusion1,
+    Exclusion2,
+    Exclusion3,
+    Exclusion4,
+    IDFSyntax,
+    IDFDesignFile,
+    IDFLibraryFile,
+    txtExportIDFReportFileName,
+};
+
+enum class Box {
+    chkAutoGen,
+    chkDefaultHeight,
+    chkExcludeHoleParts,
+    chkExcludeNames,
+    chkOutputDrilledHoles,
+    chkExportPins,
+    blnSinglePinCompToHole,
+    chkExportIDFReport,
+};
+
+// Controls whose enabled state follows a rule; Exclusions stands for the four stem fields.
+enum class Control { cmdStartProcessing, DefaultHeight, Exclusions };
+
+enum class SubWindow { Options, About, Info };
+
+// The Options window's two check boxes: 0, 1, or 2 for the grey state a file can give them.
+enum class OptionBox { AlwaysOnTop, chkLargeFonts };
+
+// Where the main window goes at start-up, in pixels of the screen; the size is the outer one.
+struct Placement {
+    int x = 50;
+    int y = 50;
+    int width = 390;
+    int height = 400;
+    bool onTop = false;
+    bool largeFonts = false;
+};
+
+// Help topics of the windows.
+inline constexpr int kHelpAboutWindow = 1;
+inline constexpr int kHelpOptions = 11;
+inline constexpr int kHelpAboutButton = 12;
+inline constexpr int kHelpMainWindow = 13;
+
+// What the model asks of the window that shows it. Message boxes and save dialogs go through the
+// run::UserInteraction the model is given, like the export's own.
+class MainWindowView {
+public:
+    virtual ~MainWindowView() = default;
+    virtual void ShowText(Field field, const std::string& text) = 0;
+    // A drop-down's list and its field's text; the item with that text (the last such) is the
+    // selected one.
+    virtual void ShowList(Field field, const std::vector<std::string>& items, const std::string& text) = 0;
+    virtual void ShowChecked(Box box, bool checked) = 0;
+    virtual void ShowUnit(int member) = 0;  // 0 mm, 1 thou, 2 cm, 3 inch
+    virtual void ShowEnabled(Control control, bool enabled) = 0;
+    virtual void ShowTitle(const std::string& title) = 0;
+    virtual void Place(const Placement& placement) = 0;
+    virtual void ShowMainEnabled(bool enabled) = 0;
+    // Shows a sub-window above the window it belongs to (Options and About above the main window,
+    // the information window above About), or hides it.
+    virtual void ShowWindow(SubWindow window, bool shown) = 0;
+    virtual void ShowOptionValue(OptionBox box, int16_t value) = 0;
+    virtual void ShowProgress(int percent) = 0;  // 0 to 100
+    virtual void ShowWaitPointer(bool wait) = 0;
+    // Starts the help viewer at a topic; false when it cannot be started.
+    virtual bool StartHelpViewer(int topic) = 0;
+    // An open-file dialog; the chosen name, or an empty text when cancelled.
+    virtual std::string OpenFileDialog(const run::FileDialogRequest& request) = 0;
+    // Every window closes and the program ends.
+    virtual void EndProgram() = 0;
+};
+
+// Where the start-up finds the design: a running host, else a snapshot file that plays it.
+struct HostSource {
+    design::Application* runningHost = nullptr;
+    std::string snapshotPath;  // empty: none given
+};
+
+class MainWindowModel {
+public:
+    MainWindowModel(MainWindowView& view, run::UserInteraction& ui, const run::Regional& regional,
+                    std::string programDirectory);
+    ~MainWindowModel();
+    MainWindowModel(const MainWindowModel&) = delete;
+    MainWindowModel& operator=(const MainWindowModel&) = delete;
+
+    // Shows every control's start value; the front end calls it once, after building them.
+    void ShowStartValues();
+    // The start-up sequence: connect (offering a snapshot when no host is reached), defaults from
+    // the design, title, format defaults, settings file, height attribute name, placement.
+    void Load(const HostSource& source);
+
+    // Events of the main window.
+    void TextChanged(Field field, const std::string& text);
+    void BoxClicked(Box box, bool checked);
+    void UnitClicked(int member);
+    void BrowseBoardFile();
+    void BrowseLibraryFile();
+    void StartProcessing();
+    void OptionsClicked();
+    void AboutClicked();
+    void HelpClicked();      // the "Help" button
+    void HelpKeyPressed();   // the window's own help topic
+    // The "Close" button or the window's own close control. Refused (false) while Options or
+    // About is open: the main window is disabled then and must stay.
+    bool CloseRequested();
+
+    // Events of the Options window.
+    void OptionClicked(OptionBox box, int16_t value);
+    void UpdateIniClicked();
+    void OptionsClosed();  // its "Close" button or its own close control
+    void OptionsHelpClicked();
+
+    // Events of the About and information windows.
+    void AboutHelpClicked();
+    void AboutHelpKeyPressed();
+    void NoticeClicked();
+    void AboutClosed();  // its "Close" button or its own close control
+    void InfoClosed();
+
+    const run::ExportOptions& Options() const { return options_; }
+    const run::OutputFileNames& HeldFileNames() const { return files_; }
+    const run::HostConnection& Host() const { return host_; }
+    const run::LayerLists& Layers() const { return layers_; }
+    settings::Settings& CurrentSettings() { return settings_; }
+    const settings::Settings& CurrentSettings() const { return settings_; }
+    bool IsShown(SubWindow window) const;
+    bool StartEnabled() const { return startEnabled_; }
+    bool DefaultHeightEnabled() const { return defaultHeightEnabled_; }
+    bool StemsEnabled() const { return stemsEnabled_; }
+    int HelpTopic() const { return helpTopic_; }
+    std::string SettingsPath() const;
+    std::string Title() const;
+
+private:
+    class ExportInteraction;
+
+    void Connect(const HostSource& source);
+    bool LoadSnapshotHost(const std::string& path);
+    void ReadDesign();
+    void ShowCheckCadstar();
+    void SetStartEnabled(bool enabled);
+    void LoadDesignDefaults();
+    void ApplyFormatDefaults();
+    void UnitsChanged();
+    void ShowFileNames();
+    void ShowDesignValues();
+    void ShowHelpTopic(int topic);
+    void WriteSettingsFile();
+    void ShowSub(SubWindow window, bool shown);
+
+    MainWindowView& view_;
+    run::UserInteraction& ui_;
+    const run::Regional& regional_;
+    std::string programDirectory_;
+
+    run::ExportOptions options_;  // the controls' values, the fixed settings among them
+    run::HostConnection host_;
+    std::unique_ptr<design::Application> snapshotHost_;  // a snapshot playing the host
+    run::OutputFileNames files_;
+    run::LayerLists layers_;
+    run::ExportRun run_;
+    run::OutputChannels channels_;
+    settings::Settings settings_;
+
+    bool startEnabled_ = false;
+    bool stemsEnabled_ = true;
+    bool defaultHeightEnabled_ = true;  // enabled at start whatever its box shows
+    bool shown_[3] = {false, false, false};
+    int helpTopic_ = 0;
+    int progress_ = 0;
+    bool exporting_ = false;
+};
+
+// Completes the save dialog that follows a refused overwrite: a relative held name is resolved
+// against the current folder, so the dialog opens in the folder of the file it would replace, and
+// a dialog without a default extension gets the one of its filter's pattern ("*.EMN" gives ".emn").
+run::FileDialogRequest CompleteSaveRequest(run::FileDialogRequest request);
+
+// The message texts and the captions the window shows.
+inline constexpr const char* kPinsCautionText =
+    "CAUTION: Setting this option can make the program run slowly and may\r"
+    "create a file that cannot be read into your mechanical CAD program";
+inline constexpr const char* kSnapshotDialogTitle = "Open design snapshot...";
+inline constexpr const char* kSnapshotFilter = "Design snapshots (*.json) |*.json";
+
+}  // namespace corvane::window

@@ -1,0 +1,434 @@
+// The window model's rules, driven through a recording view as any front end would drive them.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "test_support.h"
+#include "window/main_window_model.h"
+
+using namespace corvane;
+using test::RecordingInteraction;
+using window::Box;
+using window::Field;
+using window::SubWindow;
+
+namespace {
+
+class RecordingView final : public window::MainWindowView {
+public:
+    void ShowText(Field field, const std::string& text) override { texts[field] = text; }
+    void ShowList(Field field, const std::vector<std::string>& items, const std::string& text) override {
+        lists[field] = items;
+        texts[field] = text;
+    }
+    void ShowChecked(Box box, bool checked) override { boxes[box] = checked; }
+    void ShowUnit(int member) override { unit = member; }
+    void ShowEnabled(window::Control control, bool on) override { enabled[control] = on; }
+    void ShowTitle(const std::string& text) override { title = text; }
+    void Place(const window::Placement& where) override { placement = where; }
+    void ShowMainEnabled(bool on) override { mainEnabled = on; }
+    void ShowWindow(SubWindow window, bool shown) override { windows[window] = shown; }
+    void ShowOptionValue(window::OptionBox box, int16_t value) override { optionValues[box] = value; }
+    void ShowProgress(int percent) override { progress.push_back(percent); }
+    void ShowWaitPointer(bool wait) override { waits.push_back(wait); }
+    bool StartHelpViewer(int topic) override {
+        helpTopics.push_back(topic);
+        return helpStarts;
+    }
+    std::string OpenFileDialog(const run::FileDialogRequest& request) override {
+        openDialogs.push_back(request);
+        if (openAnswers.empty()) return std::string();
+        std::string answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
+    }
+    void EndProgram() override { ++ended; }
+
+    std::map<Field, std::string> texts;
+    std::map<Field, std::vector<std::string>> lists;
+    std::map<Box, bool> boxes;
+    int unit = -1;
+    std::map<window::Control, bool> enabled;
+    std::string title;
+    window::Placement placement;
+    bool mainEnabled = true;
+    std::map<SubWindow, bool> windows;
+    std::map<window::OptionBox, int16_t> optionValues;
+    std::vector<int> progress;
+    std::vector<bool> waits;
+    std::vector<int> helpTopics;
+    bool helpStarts = true;
+    std::vector<run::FileDialogRequest> openDialogs;
+    std::deque<std::string> openAnswers;
+    int ended = 0;
+};
+
+// A snapshot of a PCB design whose components all get generated shapes (their only outline is
+// open), so that an export ends with the completion message.
+std::string Snapshot(const std::string& designName, int components) {
+    std::ostringstream s;
+    s << R"({"host": {"version": "5.1.23"}, "design": {"name": ")" << designName << R"(", "type": 1,
+        "layers": [{"name": "Assembly Top", "type": 4, "physicalLayer": 1},
+                   {"name": "Silk Top", "type": 4, "physicalLayer": 1},
+                   {"name": "Board", "type": 5, "thickness": 160000}],
+        "board": [[0, 0, 0], [5000000, 0, 0], [5000000, 5000000, 0], [0, 5000000, 0], [0, 0, 1]],
+        "components": [)";
+    for (int i = 0; i < components; ++i) {
+        s << (i ? "," : "") << R"({"name": "U)" << i << R"(", "refName": "PKG)" << i % 7 << R"(", "partName": "P)"
+          << i % 5 << R"(", "x": 1000000, "y": 1000000, "lowerLeft": [900000, 900000], "size": [200000, 100000],
+            "pins": [{"side": 1, "x": 1000000, "y": 1000000}, {"side": 1, "x": 1100000, "y": 1000000}],
+            "outlines": [{"layer": "Silk Top", "open": true, "points": [[0, 0, 0], [10, 0, 0]]}]})";
+    }
+    s << "]}}";
+    return s.str();
+}
+
+class WindowModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("corvane-window-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(Path(name), std::ios::binary) << text;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::vector<std::string> Titles() const {
+        std::vector<std::string> titles;
+        for (const auto& m : ui.messages) titles.push_back(m.title);
+        return titles;
+    }
+
+    // The model over the test's directory with a quiet settings file unless one was written.
+    window::MainWindowModel& Start(window::HostSource source = {}) {
+        if (!std::filesystem::exists(Path("quadrill.ini")))
+            Write("quadrill.ini", "[Settings]\r\nAlwaysOnTop=0\r\nLargeFonts=0\r\n");
+        model = std::make_unique<window::MainWindowModel>(view, ui, regional, dir.string());
+        model->ShowStartValues();
+        model->Load(source);
+        return *model;
+    }
+    window::MainWindowModel& StartWithDesign(int components = 2) {
+        Write("board.json", Snapshot(Path("board.pcb"), components));
+        return Start({nullptr, Path("board.json")});
+    }
+
+    std::filesystem::path dir;
+    RecordingView view;
+    RecordingInteraction ui;
+    run::FixedRegional regional{'.', run::DateTime{2026, 12, 13, 9, 5, 7}};
+    std::unique_ptr<window::MainWindowModel> model;
+};
+
+TEST_F(WindowModelTest, StartValuesAreTheControlsInitialValues) {
+    window::MainWindowModel& m = Start();
+    EXPECT_EQ(view.texts[Field::BoardThickness], "1.6");
+    EXPECT_EQ(view.texts[Field::Exclusion1], "TP");
+    EXPECT_EQ(view.texts[Field::Exclusion2], "H");
+    EXPECT_EQ(view.texts[Field::IDFSyntax], "2.0");
+    EXPECT_EQ(view.texts[Field::HeightAttribName], "height");
+    EXPECT_EQ(view.unit, 0);
+    const std::map<Box, bool> boxes = {
+        {Box::chkAutoGen, true},           {Box::chkDefaultHeight, false},      {Box::chkExcludeHoleParts, false},
+        {Box::chkExcludeNames, true},      {Box::chkOutputDrilledHoles, true},  {Box::chkExportPins, false},
+        {Box::blnSinglePinCompToHole, true}, {Box::chkExportIDFReport, true}};
+    EXPECT_EQ(view.boxes, boxes);
+    // No host: Start Processing stays disabled; the stems and the default height start enabled.
+    EXPECT_FALSE(view.enabled[window::Control::cmdStartProcessing]);
+    EXPECT_TRUE(view.enabled[window::Control::Exclusions]);
+    EXPECT_TRUE(view.enabled[window::Control::DefaultHeight]);
+    EXPECT_EQ(view.title, "Corvane Cadstar-IDF Translator 5.1.2");
+    EXPECT_EQ(m.HelpTopic(), window::kHelpMainWindow);
+}
+
+TEST_F(WindowModelTest, PlacementFollowsTheSettingsFile) {
+    struct Row {
+        const char* file;
+        int width, height;
+        bool onTop;
+    } rows[] = {
+        {"[Settings]\r\nAlwaysOnTop=1\r\nLargeFonts=1\r\n", 490, 500, true},
+        {"[Settings]\r\nAlwaysOnTop=1\r\nLargeFonts=0\r\n", 390, 400, true},
+        {"[Settings]\r\nAlwaysOnTop=2\r\nLargeFonts=0\r\n", 390, 400, false},  // grey is not on top
+        {"[Settings]\r\nAlwaysOnTop=0\r\nLargeFonts=1\r\n", 490, 500, false},
+    };
+    for (const Row& row : rows) {
+        Write("quadrill.ini", row.file);
+        Start();
+        EXPECT_EQ(view.placement.x, 50) << row.file;
+        EXPECT_EQ(view.placement.y, 50) << row.file;
+        EXPECT_EQ(view.placement.width, row.width) << row.file;
+        EXPECT_EQ(view.placement.height, row.height) << row.file;
+        EXPECT_EQ(view.placement.onTop, row.onTop) << row.file;
+        EXPECT_EQ(view.placement.largeFonts, row.width == 490) << row.file;
+    }
+}
+
+TEST_F(WindowModelTest, EnablingRulesAndThePinsCaution) {
+    window::MainWindowModel& m = Start();
+    ui.messages.clear();
+    struct Row {
+        Box box;
+        bool checked;
+        window::Control control;  // the control that follows the box
+        bool caution;
+    } rows[] = {
+        {Box::chkExcludeNames, false, window::Control::Exclusions, false},
+        {Box::chkExcludeNames, true, window::Control::Exclusions, false},
+        {Box::chkDefaultHeight, true, window::Control::DefaultHeight, false},
+        {Box::chkDefaultHeight, false, window::Control::DefaultHeight, false},
+        {Box::chkExportPins, true, window::Control::cmdStartProcessing, true},
+        {Box::chkExportPins, false, window::Control::cmdStartProcessing, false},
+    };
+    for (const Row& row : rows) {
+        ui.messages.clear();
+        m.BoxClicked(row.box, row.checked);
+        if (row.box != Box::chkExportPins) {
+            EXPECT_EQ(view.enabled[row.control], row.checked);
+        }
+        ASSERT_EQ(ui.messages.size(), row.caution ? 1u : 0u);
+        if (row.caution) {
+            EXPECT_EQ(ui.messages[0].title, "CAUTION!!");
+            EXPECT_EQ(ui.messages[0].text, window::kPinsCautionText);
+            EXPECT_EQ(ui.messages[0].icon, run::MsgIcon::Information);
+        }
+    }
+    // The stems keep their texts while disabled, and the options follow every click.
+    EXPECT_EQ(m.Options().Exclusion1, "TP");
+    EXPECT_EQ(m.Options().chkExportPins, 0);
+    EXPECT_EQ(m.Options().chkDefaultHeight, 0);
+}
+
+TEST_F(WindowModelTest, UnitsRewriteTheThickness) {
+    struct Row {
+        std::vector<int> clicks;
+        const char* thickness;
+    } rows[] = {{{1}, "62"}, {{3}, "0.062"}, {{2}, "0.16"}, {{1, 0}, "1.6"}};
+    for (const Row& row : rows) {
+        window::MainWindowModel& m = StartWithDesign();
+        m.TextChanged(Field::BoardThickness, "7");
+        for (int member : row.clicks) m.UnitClicked(member);
+        EXPECT_EQ(view.texts[Field::BoardThickness], row.thickness);
+        EXPECT_EQ(m.Options().BoardThickness, row.thickness);
+        EXPECT_EQ(m.Options().IDFUnits, row.clicks.back());
+    }
+}
+
+TEST_F(WindowModelTest, HeightAttributeNameGoesToTheSettings) {
+    window::MainWindowModel& m = Start();
+    m.TextChanged(Field::HeightAttribName, "HGT");
+    EXPECT_EQ(m.CurrentSettings().IDFHeightAttribName, "HGT");
+    EXPECT_EQ(m.Options().HeightAttribName, "HGT");
+    m.UpdateIniClicked();
+    EXPECT_NE(Read(Path("quadrill.ini")).find("\r\nIDFHeightAttribName=HGT\r\n"), std::string::npos);
+}
+
+// A host that cannot be reached: after its message the user may pick a snapshot, which then goes
+// through the same start-up as one given when the program starts.
+TEST_F(WindowModelTest, OpenDesignSnapshotWhenNoHostIsReached) {
+    Write("chosen.json", Snapshot(Path("chosen.pcb"), 2));
+    Write("broken.json", "{\"design\": ");
+    struct Row {
+        const char* name;
+        std::string given;        // the snapshot named at start
+        std::string chosen;       // the answer of the offered dialog; empty: cancelled
+        bool offered;
+        std::vector<std::string> titles;
+        bool startEnabled;
+    } rows[] = {
+        {"no snapshot, cancelled", "", "", true, {"Cadstar OLE Server Not Found"}, false},
+        {"no snapshot, one chosen", "", Path("chosen.json"), true, {"Cadstar OLE Server Not Found"}, true},
+        {"a missing snapshot", Path("missing.json"), Path("chosen.json"), true, {"Cadstar OLE Server Not Found"}, true},
+        {"a broken one chosen", "", Path("broken.json"), true,
+         {"Cadstar OLE Server Not Found", "Corvane Cadstar-IDF Translator"}, false},
+        {"a broken snapshot given", Path("broken.json"), "", false, {"Corvane Cadstar-IDF Translator"}, false},
+        {"a good snapshot given", Path("chosen.json"), "", false, {}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui.messages.clear();
+        view.openDialogs.clear();
+        view.openAnswers = {row.chosen};
+        window::MainWindowModel& m = Start({nullptr, row.given});
+        EXPECT_EQ(Titles(), row.titles);
+        ASSERT_EQ(view.openDialogs.size(), row.offered ? 1u : 0u);
+        if (row.offered) {
+            EXPECT_EQ(view.openDialogs[0].title, "Open design snapshot...");
+            EXPECT_EQ(view.openDialogs[0].filter, "Design snapshots (*.json) |*.json");
+        }
+        EXPECT_EQ(m.StartEnabled(), row.startEnabled);
+        EXPECT_EQ(view.enabled[window::Control::cmdStartProcessing], row.startEnabled);
+        if (row.startEnabled) {
+            EXPECT_EQ(m.HeldFileNames().BoardFileName, Path("chosen.emn"));
+            EXPECT_EQ(view.texts[Field::txtExportIDFReportFileName], Path("chosen.irp"));
+            EXPECT_EQ(view.lists[Field::IDFLayer], (std::vector<std::string>{"Assembly Top", "Silk Top"}));
+            EXPECT_EQ(view.texts[Field::IDFLayer], "Silk Top");
+        }
+        if (!row.titles.empty() && row.titles.back() == run::kAppTitle) {  // the loader's message names the file
+            EXPECT_NE(ui.messages.back().text.find("broken.json"), std::string::npos);
+        }
+    }
+}
+
+// Options and About hold the main window disabled, and it cannot be closed then.
+TEST_F(WindowModelTest, SubWindowsDisableTheMainWindowAndKeepItOpen) {
+    window::MainWindowModel& m = Start();
+    struct Step {
+        void (window::MainWindowModel::*event)();
+        bool mainEnabled;
+        bool options, about, info;
+        bool closes;
+    } steps[] = {
+        {&window::MainWindowModel::OptionsClicked, false, true, false, false, false},
+        {&window::MainWindowModel::OptionsClosed, true, false, false, false, true},
+        {&window::MainWindowModel::AboutClicked, false, false, true, false, false},
+        {&window::MainWindowModel::NoticeClicked, false, false, true, true, false},
+        {&window::MainWindowModel::InfoClosed, false, false, true, false, false},
+        {&window::MainWindowModel::NoticeClicked, false, false, true, true, false},
+        // About closed with the information window open: the main window is enabled, the
+        // information window stays.
+        {&window::MainWindowModel::AboutClosed, true, false, false, true, true},
+    };
+    int step = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(step++);
+        (m.*s.event)();
+        EXPECT_EQ(view.mainEnabled, s.mainEnabled);
+        EXPECT_EQ(m.IsShown(SubWindow::Options), s.options);
+        EXPECT_EQ(view.windows[SubWindow::Options], s.options);
+        EXPECT_EQ(view.windows[SubWindow::About], s.about);
+        EXPECT_EQ(view.windows[SubWindow::Info], s.info);
+        EXPECT_EQ(m.CloseRequested(), s.closes);
+        EXPECT_EQ(view.ended, s.closes ? 1 : 0);
+        view.ended = 0;
+        if (s.closes && s.info) m.NoticeClicked();  // closing hid it; the next steps expect it open
+    }
+}
+
+TEST_F(WindowModelTest, OptionsShowTheSettingsAndLargeFontsClearsAlwaysOnTop) {
+    Write("quadrill.ini", "[Settings]\r\nAlwaysOnTop=1\r\nLargeFonts=0\r\n");
+    window::MainWindowModel& m = Start();
+    m.OptionsClicked();
+    EXPECT_EQ(view.optionValues[window::OptionBox::AlwaysOnTop], 1);
+    EXPECT_EQ(view.optionValues[window::OptionBox::chkLargeFonts], 0);
+    m.OptionClicked(window::OptionBox::chkLargeFonts, 1);
+    EXPECT_EQ(view.optionValues[window::OptionBox::AlwaysOnTop], 0);
+    EXPECT_FALSE(m.CurrentSettings().KeepOnTop);
+    m.UpdateIniClicked();
+    EXPECT_NE(Read(Path("quadrill.ini")).find("\r\nAlwaysOnTop=0\r\nAllSheets=False\r\nLargeFonts=1\r\n"),
+              std::string::npos);
+    m.OptionsHelpClicked();
+    m.AboutHelpClicked();
+    m.AboutHelpKeyPressed();
+    m.HelpClicked();
+    EXPECT_EQ(view.helpTopics, (std::vector<int>{11, 12, 1, 13}));
+    view.helpStarts = false;
+    ui.messages.clear();
+    m.HelpKeyPressed();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "An error occurred trying to open the Help file");
+    EXPECT_EQ(ui.messages[0].title, "File Error");
+}
+
+TEST(CompleteSaveRequest, ResolvesTheHeldNameAndGivesTheFileKindsExtension) {
+    const std::string here = std::filesystem::current_path().string();
+    struct Row {
+        run::FileDialogRequest given;
+        std::string directory, name, extension;
+    } rows[] = {
+        {{"t", "IDF Layout files (*.EMN) |*.EMN", "", "", "out/board.emn"}, here + "/out", "board.emn", ".emn"},
+        {{"t", "IDF Library files (*.EMP) |*.EMP", "", "", "board.emp"}, here, "board.emp", ".emp"},
+        {{"t", "Report files (*.irp) |*.irp", "", "", "/tmp/r/board.irp"}, "/tmp/r", "board.irp", ".irp"},
+        // What a caller already says is kept.
+        {{"t", "IDF Design files (*.emn) |*.emn", ".brd", "/d", ""}, "/d", "", ".brd"},
+        {{"t", "All files |*", "", "", ""}, "", "", ""},
+    };
+    for (const Row& row : rows) {
+        const run::FileDialogRequest r = window::CompleteSaveRequest(row.given);
+        EXPECT_EQ(r.initialDirectory, row.directory) << row.given.initialName;
+        EXPECT_EQ(r.initialName, row.name) << row.given.initialName;
+        EXPECT_EQ(r.defaultExtension, row.extension) << row.given.filter;
+        EXPECT_EQ(r.title, "t");
+        EXPECT_EQ(r.filter, row.given.filter);
+    }
+}
+
+// The save dialog after "No" gets the completed request.
+TEST_F(WindowModelTest, SaveDialogAfterNoOpensInTheHeldNamesFolder) {
+    window::MainWindowModel& m = StartWithDesign();
+    m.StartProcessing();
+    ui.answers = {run::MsgResult::No};
+    ui.dialogAnswers = {Path("other.emn")};
+    m.StartProcessing();
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].title, "Select IDF Design file for output");
+    EXPECT_EQ(ui.dialogs[0].initialDirectory, dir.string());
+    EXPECT_EQ(ui.dialogs[0].initialName, "board.emn");
+    EXPECT_EQ(ui.dialogs[0].defaultExtension, ".emn");
+    EXPECT_EQ(m.HeldFileNames().BoardFileName, Path("other.emn"));
+    EXPECT_EQ(view.texts[Field::IDFDesignFile], Path("other.emn"));
+}
+
+// The completion message sends the user to the report: it is complete on disk when the message
+// shows, not only after the files are closed.
+TEST_F(WindowModelTest, ReportIsOnDiskWhenTheCompletionMessageShows) {
+    struct ReadingInteraction final : run::UserInteraction {
+        run::MsgResult MessageBox(const std::string& text, const std::string& title, run::MsgIcon,
+                                  run::MsgButtons) override {
+            if (title == "Completion Status Report") {
+                shownWith = text;
+                reportThen = Read(reportPath);
+            }
+            return run::MsgResult::Yes;
+        }
+        std::string SaveFileDialog(const run::FileDialogRequest&) override { return std::string(); }
+        void SetPointer(int) override {}
+        void SetProgress(double) override {}
+        std::string reportPath, shownWith, reportThen;
+    } reading;
+    reading.reportPath = Path("board.irp");
+    Write("board.json", Snapshot(Path("board.pcb"), 2));
+    Write("quadrill.ini", "[Settings]\r\nAlwaysOnTop=0\r\nLargeFonts=0\r\n");
+    window::MainWindowModel m(view, reading, regional, dir.string());
+    m.Load({nullptr, Path("board.json")});
+    m.StartProcessing();
+
+    EXPECT_EQ(reading.shownWith, "Auto-generated 2 of 2 part types\r\rPlease view the report file for details");
+    const std::string report = Read(Path("board.irp"));
+    EXPECT_EQ(reading.reportThen, report);
+    EXPECT_GE(report.size(), 2u);
+    EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+}
+
+// The export tells the view of the bar only when the whole percentage changes (and not more often
+// than a few dozen times a second): a design of many components does not repaint the bar once per
+// component.
+TEST_F(WindowModelTest, ProgressIsShownOnlyWhenItsPercentChanges) {
+    window::MainWindowModel& m = StartWithDesign(1500);
+    view.progress.clear();
+    m.StartProcessing();
+    ASSERT_FALSE(view.progress.empty());
+    EXPECT_LE(view.progress.size(), 202u);
+    for (size_t i = 1; i < view.progress.size(); ++i) EXPECT_NE(view.progress[i], view.progress[i - 1]);
+    EXPECT_EQ(view.progress.back(), 0);  // the bar is reset at the end
+    EXPECT_GT(ui.progress.size(), 1500u);  // the interaction still hears every value
+    EXPECT_EQ(view.waits, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
