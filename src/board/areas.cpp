@@ -1,13 +1,13 @@
 #include "board/areas.h"
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 #include <vector>
 
 #include "board/arc_geometry.h"
 #include "board/board_outline.h"
 #include "run/number_format.h"
+#include "run/output_units.h"
 
 namespace corvane::board {
 
@@ -71,8 +71,7 @@ void WriteAreas(run::ExportContext& ctx) {
             // The host may hand the height as text with a unit or nothing readable; the lenient
             // reading takes what number there is and 0 otherwise.
             double height = run::LenientRead(run::VariantText(area->GetHeight(), ctx.Separator()));
-            height = std::max(height, 0.0) / ctx.run.UnitDivisor;
-            if (!std::isfinite(height)) throw std::domain_error("area height cannot be converted");
+            height = run::OutputLength(std::max(height, 0.0), ctx.run.UnitDivisor);
             out.Line(run::NumberText(height, ctx.Separator()));
             WriteOutlinePoints(out, points, ctx.run.UnitDivisor, ctx.Separator(), ctx.options.FormatSelected(4));
             out.Line(".END_" + section);

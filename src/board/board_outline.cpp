@@ -1,22 +1,11 @@
 #include "board/board_outline.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "run/number_format.h"
+#include "run/output_units.h"
 
 namespace corvane::board {
-
-namespace {
-
-// A length in output units; a zero divisor or an overflow is a conversion failure, not infinity.
-double OutputLength(double designUnits, int32_t unitDivisor) {
-    double value = designUnits / unitDivisor;
-    if (!std::isfinite(value)) throw std::domain_error("length cannot be converted");
-    return value;
-}
-
-}  // namespace
 
 int16_t OutlinePointCount(int32_t count) {
     if (count < 0 || count > 32767) throw std::out_of_range("outline point count out of range");
@@ -26,15 +15,10 @@ int16_t OutlinePointCount(int32_t count) {
 void WriteOutlinePoints(run::LineWriter& out, const std::vector<WrittenPoint>& points,
                         int32_t unitDivisor, char separator, bool replaceCommas) {
     for (const WrittenPoint& p : points) {
-        std::string x = run::NumberText(OutputLength(p.x, unitDivisor), separator);
-        std::string y = run::NumberText(OutputLength(p.y, unitDivisor), separator);
+        const std::string x = run::NumberText(run::OutputLength(p.x, unitDivisor), separator, replaceCommas);
+        const std::string y = run::NumberText(run::OutputLength(p.y, unitDivisor), separator, replaceCommas);
         // The angle is always whole degrees, so its text never carries a separator.
-        std::string angle = run::NumberText(static_cast<double>(p.angle), separator);
-        if (replaceCommas) {
-            x = run::ReplaceCommas(std::move(x));
-            y = run::ReplaceCommas(std::move(y));
-            angle = run::ReplaceCommas(std::move(angle));
-        }
+        const std::string angle = run::NumberText(static_cast<double>(p.angle), separator, replaceCommas);
         out.Text(run::NumberItem(p.loop, separator)).Tab(10).Text(x).Tab(30).Text(y).Tab(50).Text(angle);
         out.EndLine();
     }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "run/number_format.h"
+#include "run/output_units.h"
 
 namespace corvane::board {
 
@@ -20,7 +21,7 @@ void Skippable(Step&& step) {
     }
 }
 
-double Out(double designUnits, const run::ExportRun& run) { return designUnits / run.UnitDivisor; }
+double Out(double designUnits, const run::ExportRun& run) { return run::OutputLength(designUnits, run.UnitDivisor); }
 
 }  // namespace
 
@@ -133,15 +134,10 @@ void WriteDrilledHoles(run::ExportContext& ctx, const HoleList& holes) {
     if (!holes.Empty() && ctx.options.chkOutputDrilledHoles == 1) {
         for (const HoleEntry& e : holes.Entries()) {
             Skippable([&] {
-                std::string diameter = run::NumberText(e.Diameter, sep);
-                std::string x = run::NumberText(e.x, sep);
-                std::string y = run::NumberText(e.y, sep);
-                if (ctx.options.chkLocale == 1) {
-                    diameter = run::ReplaceCommas(std::move(diameter));
-                    x = run::ReplaceCommas(std::move(x));
-                    y = run::ReplaceCommas(std::move(y));
-                }
-                out.Text(diameter).Tab(10).Text(x).Tab(30).Text(y).Tab(50).Text("PTH").Tab(60).Text(e.Owner);
+                const bool commas = ctx.options.chkLocale == 1;
+                out.Text(run::NumberText(e.Diameter, sep, commas))
+                    .Tab(10).Text(run::NumberText(e.x, sep, commas))
+                    .Tab(30).Text(run::NumberText(e.y, sep, commas)).Tab(50).Text("PTH").Tab(60).Text(e.Owner);
                 // IDF 3.0 wants the hole's type and owner: every hole is a mounting hole of the
                 // electrical side, whichever rule added it.
                 if (idf3) out.Text(" MTG   ECAD");

@@ -10,6 +10,7 @@
 #include "library/library_entry.h"
 #include "library/name_rules.h"
 #include "run/number_format.h"
+#include "run/output_units.h"
 
 namespace corvane::board {
 
@@ -79,10 +80,7 @@ void WriteNamesLine(run::ExportContext& ctx, const Placed& p) {
 void WritePositionLine(run::ExportContext& ctx, const Placed& p) {
     const char sep = ctx.Separator();
     const bool commas = ctx.options.chkLocale == 1;
-    auto text = [&](double value) {
-        std::string t = run::NumberText(value, sep);
-        return commas ? run::ReplaceCommas(std::move(t)) : t;
-    };
+    auto text = [&](double value) { return run::NumberText(value, sep, commas); };
     run::LineWriter& out = ctx.out.board;
     out.Text(text(p.x)).Tab(30).Text(text(p.y));
     if (ctx.options.IsIdf3()) {
@@ -110,8 +108,8 @@ bool PlaceComponent(run::ExportContext& ctx, design::Component& c, HoleList& hol
     p.packageName = c.GetRefName();
     p.altName = c.GetAltName();
     p.partName = c.GetPartName();
-    p.x = c.GetPositionX() / ctx.run.UnitDivisor;
-    p.y = c.GetPositionY() / ctx.run.UnitDivisor;
+    p.x = run::OutputLength(c.GetPositionX(), ctx.run.UnitDivisor);
+    p.y = run::OutputLength(c.GetPositionY(), ctx.run.UnitDivisor);
     p.rotation = c.GetOrientation() / 10;  // tenths of a degree
     library::CheckInvalidChars(ctx, p.packageName);
     library::CheckInvalidChars(ctx, p.altName);

@@ -19,13 +19,6 @@ namespace {
 constexpr int16_t kLoopEnd = 1;
 constexpr int16_t kArcCentre = 5;
 
-const char* UnitKeyword(const run::ExportOptions& o) {
-    if (o.UnitsSelected(0)) return "MM";
-    if (o.UnitsSelected(1)) return "THOU";
-    if (o.UnitsSelected(2)) return "CM";
-    return "INCH";
-}
-
 int16_t Checked16(int32_t value, const char* what) {
     if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
         throw std::overflow_error(what);
@@ -118,7 +111,7 @@ void WriteNewEntry(run::ExportContext& ctx, const std::string& partName, const s
     const double x0 = component.GetPositionX();
     const double y0 = component.GetPositionY();
     const ComponentExtent extent = ReadExtent(component);
-    const std::string unitKeyword = UnitKeyword(o);
+    const run::OutputUnit& unit = run::SelectedUnit(o);
 
     bool open = false;       // the opening lines have been written
     bool used = false;       // an outline (real or generated) has produced points
@@ -160,15 +153,15 @@ void WriteNewEntry(run::ExportContext& ctx, const std::string& partName, const s
             if (raw.size() > 1) circleCentre = {raw[1].x, raw[1].y};
 
             if (!heightRead) {
-                height = ReadHeightAndProperties(ctx, component, unitKeyword);
+                height = ReadHeightAndProperties(ctx, component, unit);
                 mountingOffset = height.mountingOffset;
                 heightRead = true;
             }
             if (!open) {
-                WriteOpeningLines(ctx, partName, packageName, unitKeyword, height.heightText);
+                WriteOpeningLines(ctx, partName, packageName, unit.libraryKeyword, height.heightText);
                 open = true;
             }
-            WritePointLines(ctx, std::move(points), circleCentre, bottom, rotation, unitKeyword);
+            WritePointLines(ctx, std::move(points), circleCentre, bottom, rotation, unit);
         }
     }
 

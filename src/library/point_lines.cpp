@@ -1,9 +1,9 @@
 #include "library/point_lines.h"
 
 #include <cmath>
-#include <stdexcept>
 
 #include "run/number_format.h"
+#include "run/section_stop.h"
 
 namespace corvane::library {
 
@@ -23,9 +23,7 @@ double RoundToThousandths(double value) { return RoundHalfEven(value * 1000) / 1
 // A number text as it goes into a point line: with chkLocale the comma of a comma locale becomes a
 // point, as the target systems expect.
 std::string CoordinateText(const run::ExportContext& ctx, double value) {
-    std::string text = run::NumberText(value, ctx.Separator());
-    if (ctx.options.chkLocale == 1) text = run::ReplaceCommas(std::move(text));
-    return text;
+    return run::NumberText(value, ctx.Separator(), ctx.options.chkLocale == 1);
 }
 
 bool LeftOut(const run::ExportContext& ctx, int16_t loop) { return ctx.options.chkCutouts == 1 && loop > 0; }
@@ -39,12 +37,12 @@ void WriteLine(run::ExportContext& ctx, int16_t loop, const std::string& x, cons
 
 }  // namespace
 
-double ToOutputUnits(double designUnits, const std::string& unitKeyword, int32_t unitDivisor, char separator) {
-    if (unitKeyword != "INCH") return designUnits / unitDivisor;
-    double thou = designUnits / 2540;
+double ToOutputUnits(double designUnits, const run::OutputUnit& unit, int32_t unitDivisor, char separator) {
+    if (!unit.viaThou) return run::OutputLength(designUnits, unitDivisor);
+    double thou = run::OutputLength(designUnits, run::kOutputUnits[1].divisor);
     std::string text = run::NumberText(thou, separator);
     if (text.size() > 8 && !run::GeneralRead(std::string_view(text).substr(0, 8), separator, thou))
-        throw std::domain_error("inch coordinate cannot be converted");
+        throw run::SectionStop("inch coordinate cannot be converted");
     return thou / 1000;
 }
 
@@ -79,7 +77,7 @@ std::string PadRight(std::string text, size_t width) {
 }
 
 void WritePointLines(run::ExportContext& ctx, std::vector<OutputPoint> points, PlanePoint circleCentre,
-                     bool bottom, double rotation, const std::string& unitKeyword) {
+                     bool bottom, double rotation, const run::OutputUnit& unit) {
     const char sep = ctx.Separator();
     const int32_t divisor = ctx.run.UnitDivisor;
     // IDF 3.0 has its own form for an outline of three points whose second point ends a half
@@ -116,8 +114,8 @@ void WritePointLines(run::ExportContext& ctx, std::vector<OutputPoint> points, P
             continue;
         }
 
-        const double x = ToOutputUnits(p.x, unitKeyword, divisor, sep);
-        const double y = ToOutputUnits(p.y, unitKeyword, divisor, sep);
+        const double x = ToOutputUnits(p.x, unit, divisor, sep);
+        const double y = ToOutputUnits(p.y, unit, divisor, sep);
         const PlanePoint r = RotateBack(x, y, rotation, bottom);
         const double angle = static_cast<double>(p.angle);
 

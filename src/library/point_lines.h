@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run/export_context.h"
+#include "run/output_units.h"
 
 namespace corvane::library {
 
@@ -22,10 +23,10 @@ struct PlanePoint {
     double x = 0, y = 0;
 };
 
-// A length in design units as output units. With "INCH" the value goes through thou and keeps at
-// most the first 8 characters of its thou text, so the inch value carries no more digits than that.
-// Throws when the cut thou text cannot be read back.
-double ToOutputUnits(double designUnits, const std::string& unitKeyword, int32_t unitDivisor, char separator);
+// A length in design units as output units. In inch the value goes through thou and keeps at most
+// the first 8 characters of its thou text, so the inch value carries no more digits than that.
+// Throws SectionStop when the length does not convert or the cut thou text cannot be read back.
+double ToOutputUnits(double designUnits, const run::OutputUnit& unit, int32_t unitDivisor, char separator);
 
 // Turns a point (output units) back by the component's rotation in degrees: by -rotation on the
 // top side, by +rotation on the bottom side, whose x arrives already mirrored. Rotations of exactly
@@ -38,8 +39,8 @@ std::string PadRight(std::string text, size_t width);
 // Writes the point lines of one outline to the library file. circleCentre is the outline's second
 // point as read from the host (relative to the component's position, x not yet mirrored): in IDF
 // 3.0 a three-point full circle is written as that centre and one point with the angle 360.
-// rotation in degrees; unitKeyword "MM", "THOU", "CM" or "INCH".
+// rotation in degrees; unit is the entry's output unit.
 void WritePointLines(run::ExportContext& ctx, std::vector<OutputPoint> points, PlanePoint circleCentre,
-                     bool bottom, double rotation, const std::string& unitKeyword);
+                     bool bottom, double rotation, const run::OutputUnit& unit);
 
 }  // namespace corvane::library

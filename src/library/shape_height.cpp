@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "run/number_format.h"
+#include "run/output_units.h"
 
 namespace corvane::library {
 
@@ -24,7 +25,7 @@ std::string HostHeightText(run::ExportContext& ctx, design::Component& component
     if (run::LenientRead(text) == -1) return "0";  // the host's "no height"
     double h = 0;
     if (!run::GeneralRead(text, sep, h)) throw std::invalid_argument("component height is no number");
-    h /= ctx.run.UnitDivisor;
+    h = run::OutputLength(h, ctx.run.UnitDivisor);
     // Read back with the user's separator, so that a comma locale keeps the fraction.
     double back = 0;
     if (!run::GeneralRead(run::NumberText(h, sep), sep, back))
@@ -62,7 +63,7 @@ int HostMajorVersion(run::ExportContext& ctx) {
 }
 
 EntryHeight ReadHeightAndProperties(run::ExportContext& ctx, design::Component& component,
-                                    const std::string& unitKeyword) {
+                                    const run::OutputUnit& unit) {
     const run::ExportOptions& o = ctx.options;
     const char sep = ctx.Separator();
     EntryHeight result;
@@ -87,7 +88,7 @@ EntryHeight ReadHeightAndProperties(run::ExportContext& ctx, design::Component& 
     if (result.heightText == "0" && o.chkDefaultHeight == 1 && !o.DefaultHeight.empty())
         result.heightText = o.DefaultHeight;
     const std::string& h = result.heightText;
-    if (unitKeyword == "MM" && h.size() >= 2 && run::EqualsNoCase(std::string_view(h).substr(h.size() - 2), "mm"))
+    if (unit.millimetres && h.size() >= 2 && run::EqualsNoCase(std::string_view(h).substr(h.size() - 2), "mm"))
         result.heightText.resize(h.size() - 2);
     return result;
 }

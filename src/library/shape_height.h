@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run/export_context.h"
+#include "run/output_units.h"
 
 namespace corvane::library {
 
@@ -44,9 +45,9 @@ int HostMajorVersion(run::ExportContext& ctx);
 // Height text, mounting offset and property list of a new entry, in the order of their rules:
 // the host's height (host version 4 and later) in output units, cut to 8 characters; the height
 // attribute's text as it stands; the default height for a height of "0"; "mm" dropped from a
-// millimetre height. unitKeyword is the entry's ("MM", "THOU", "CM" or "INCH"). Host failures throw.
+// millimetre height. unit is the entry's output unit. Host failures throw.
 EntryHeight ReadHeightAndProperties(run::ExportContext& ctx, design::Component& component,
-                                    const std::string& unitKeyword);
+                                    const run::OutputUnit& unit);
 
 // The "PROP " lines of an IDF 3.0 entry (nothing for IDF 2.0 or when OutputProp is not set).
 void WritePropertyLines(run::ExportContext& ctx, const PropertyList& properties);

@@ -2,6 +2,7 @@
 
 #include "board/board_outline.h"
 #include "run/number_format.h"
+#include "run/output_units.h"
 
 namespace corvane::run {
 
@@ -55,15 +56,8 @@ void ApplyFormatDefaults(ExportOptions& options, const HostConnection& host, Out
 void UnitsChanged(ExportOptions& options, HostConnection& host, const LayerLists& layers, char separator) {
     if (host.CurrentDesign && !layers.SelectedBoardLayer.empty())
         board::ThicknessFromBoardLayer(options, *host.CurrentDesign, layers.SelectedBoardLayer, separator);
-    // The field is reset to 1.6 mm before conversion, so the factors below give exactly 62 thou and
-    // 0.062 inch whatever the layer said.
-    const double t = 1.6;
-    double value = t;
-    if (options.UnitsSelected(0)) value = t;
-    else if (options.UnitsSelected(1)) value = t * 38.75;
-    else if (options.UnitsSelected(2)) value = t / 10;
-    else value = t * 0.03875;
-    options.BoardThickness = NumberText(value, separator);
+    // The field starts again from 1.6 mm whatever the layer said.
+    options.BoardThickness = NumberText(SelectedUnit(options).defaultThickness, separator);
 }
 
 }  // namespace corvane::run

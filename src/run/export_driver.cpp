@@ -6,15 +6,12 @@
 #include "board/board_outline.h"
 #include "board/placement.h"
 #include "run/output_files.h"
+#include "run/output_units.h"
 
 namespace corvane::run {
 
 void ComputeUnitDivisor(ExportContext& ctx) {
-    const ExportOptions& o = ctx.options;
-    if (o.UnitsSelected(0)) ctx.run.UnitDivisor = 100000;
-    else if (o.UnitsSelected(1)) ctx.run.UnitDivisor = 2540;
-    else if (o.UnitsSelected(2)) ctx.run.UnitDivisor = 1000000;
-    else ctx.run.UnitDivisor = 2540000;
+    ctx.run.UnitDivisor = SelectedUnit(ctx.options).divisor;
 }
 
 ExportSections DefaultSections() {

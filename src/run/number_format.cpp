@@ -41,6 +41,11 @@ std::string GeneralForm(double value, char separator) {
     return value < 0 ? "-" + m : m;
 }
 
+std::string NumberText(double value, char separator, bool replaceCommas) {
+    std::string text = GeneralForm(value, separator);
+    return replaceCommas ? ReplaceCommas(std::move(text)) : text;
+}
+
 std::string NumberItem(double value, char separator) {
     if (value == 0) return " 0 ";
     std::string out(1, value < 0 ? '-' : ' ');

@@ -6,6 +6,7 @@
 
 #include "library/name_rules.h"
 #include "run/number_format.h"
+#include "run/output_units.h"
 
 namespace corvane::run {
 
@@ -63,7 +64,7 @@ void WriteBoardHeader(ExportContext& ctx, const std::string& date) {
     const double version = std::floor(IdfVersionNumber(o.IDFSyntax, ctx.Separator()));
     out.Line("BOARD_FILE " + o.IDFSyntax + " \"Drisko IDF Generator " + kProgramVersion + "\" " + date + "." +
              TimeText(ctx) + " " + NumberItem(version, ctx.Separator()));
-    out.Line(BoardName(ctx) + " " + BoardUnitKeyword(o));
+    out.Line(BoardName(ctx) + " " + SelectedUnit(o).boardKeyword);
     out.Line(".END_HEADER");
 }
 
@@ -97,13 +98,6 @@ std::string BoardName(ExportContext& ctx) {
     std::string name = file.size() >= 5 ? file.substr(0, file.size() - 4) : std::string("Job_Title");
     library::CheckInvalidChars(ctx, name);
     return ReplaceSpaces(std::move(name));
-}
-
-std::string BoardUnitKeyword(const ExportOptions& options) {
-    if (options.UnitsSelected(3)) return "INCH";
-    if (options.UnitsSelected(2)) return "";  // cm has no keyword in the board header
-    if (options.UnitsSelected(1)) return "THOU";
-    return "MM";
 }
 
 void OpenOutputFiles(ExportContext& ctx) {

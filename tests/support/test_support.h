@@ -5,12 +5,15 @@
 
 #include <deque>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "design/memory_design.h"
 #include "run/export_context.h"
+#include "run/output_units.h"
 
 namespace corvane::test {
 
@@ -95,6 +98,13 @@ inline std::string Cols(const std::vector<std::pair<int, std::string>>& fields) 
         line += text;
     }
     return line + "\r\n";
+}
+
+// The output unit a library entry names with keyword ("MM", "THOU", "CM", "INCH").
+inline const run::OutputUnit& UnitNamed(std::string_view keyword) {
+    for (const run::OutputUnit& unit : run::kOutputUnits)
+        if (keyword == unit.libraryKeyword) return unit;
+    throw std::invalid_argument("no such unit");
 }
 
 // A point of an outline: x, y in design units and its point type code.
