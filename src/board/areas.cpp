@@ -1,11 +1,10 @@
 #include "board/areas.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
-#include "board/arc_geometry.h"
 #include "board/board_outline.h"
+#include "outline/arc_geometry.h"
 #include "run/number_format.h"
 #include "run/output_units.h"
 
@@ -48,22 +47,15 @@ void WriteAreas(run::ExportContext& ctx) {
                 ctx.out.report.Line("WARNING: Area found with multiple type assignments, will be output as Placement");
 
             guarded = true;
-            const int16_t n = OutlinePointCount(area->GetCount());
+            const int16_t n = outline::OutlinePointCount(area->GetCount());
             if (n == 0) {
                 // An empty area ends the whole section; the export itself goes on.
                 run::ShowMessage(ctx, "No Area Outline", "Area Outline Warning", run::MsgIcon::Information);
                 return;
             }
-            std::vector<RawPoint> raw(static_cast<size_t>(n));
-            for (int32_t i = 0; i < n; ++i) {
-                design::Point* point = area->GetItem(i);
-                RawPoint& p = raw[static_cast<size_t>(i)];
-                p.x = point->GetPositionX();
-                p.y = point->GetPositionY();
-                p.type = point->GetPtType();
-            }
-            ApplyArcAngles(raw);
-            const std::vector<WrittenPoint> points = CompactOutline(raw);
+            std::vector<outline::RawPoint> raw = outline::ReadIndexedPoints(*area, n);
+            int32_t loop = 0;
+            const std::vector<outline::WrittenPoint> points = outline::OutlineLoops(raw, loop);
 
             run::LineWriter& out = ctx.out.board;
             if (ctx.options.IsIdf3()) out.Text("." + section).Tab(30).Text("ECAD").EndLine();

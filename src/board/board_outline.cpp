@@ -7,14 +7,9 @@
 
 namespace corvane::board {
 
-int16_t OutlinePointCount(int32_t count) {
-    if (count < 0 || count > 32767) throw std::out_of_range("outline point count out of range");
-    return static_cast<int16_t>(count);
-}
-
-void WriteOutlinePoints(run::LineWriter& out, const std::vector<WrittenPoint>& points,
+void WriteOutlinePoints(run::LineWriter& out, const std::vector<outline::WrittenPoint>& points,
                         int32_t unitDivisor, char separator, bool replaceCommas) {
-    for (const WrittenPoint& p : points) {
+    for (const outline::WrittenPoint& p : points) {
         const std::string x = run::NumberText(run::OutputLength(p.x, unitDivisor), separator, replaceCommas);
         const std::string y = run::NumberText(run::OutputLength(p.y, unitDivisor), separator, replaceCommas);
         // The angle is always whole degrees, so its text never carries a separator.
@@ -27,22 +22,16 @@ void WriteOutlinePoints(run::LineWriter& out, const std::vector<WrittenPoint>& p
 void WriteBoardOutline(run::ExportContext& ctx) {
     try {
         design::Board* board = ctx.Design().GetBoard();
-        const int16_t n = OutlinePointCount(board->GetCount());
+        const int16_t n = outline::OutlinePointCount(board->GetCount());
         if (n == 0) {
             // An outline-less board is allowed: the file simply goes on with the next section.
             run::ShowMessage(ctx, "No Board Outline", "Board Outline Warning", run::MsgIcon::Information);
             return;
         }
 
-        std::vector<RawPoint> raw(static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i) {
-            RawPoint& p = raw[static_cast<size_t>(i)];
-            p.x = board->GetItem(i)->GetPositionX();
-            p.y = board->GetItem(i)->GetPositionY();
-            p.type = board->GetItem(i)->GetPtType();
-        }
-        ApplyArcAngles(raw);
-        const std::vector<WrittenPoint> points = CompactOutline(raw);
+        std::vector<outline::RawPoint> raw = outline::ReadIndexedPoints(*board, n);
+        int32_t loop = 0;
+        const std::vector<outline::WrittenPoint> points = outline::OutlineLoops(raw, loop);
 
         run::LineWriter& out = ctx.out.board;
         if (ctx.options.IsIdf3()) out.Text(".BOARD_OUTLINE").Tab(30).Text("MCAD").EndLine();

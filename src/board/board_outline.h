@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "board/arc_geometry.h"
+#include "outline/arc_geometry.h"
 #include "run/export_context.h"
 
 namespace corvane::board {
@@ -26,11 +26,7 @@ void ThicknessFromBoardLayer(run::ExportOptions& options, design::Design& design
 // The point lines shared by the board outline and the areas: the loop number as a number item,
 // then x, y (design units / unitDivisor, output units) and the angle (degrees) as number texts at
 // columns 10, 30 and 50. replaceCommas passes the three texts through ReplaceCommas.
-void WriteOutlinePoints(run::LineWriter& out, const std::vector<WrittenPoint>& points,
+void WriteOutlinePoints(run::LineWriter& out, const std::vector<outline::WrittenPoint>& points,
                         int32_t unitDivisor, char separator, bool replaceCommas);
-
-// Reads a host outline's point count as the 16-bit count the writers hold: throws
-// std::out_of_range for a count above 32767 (or below 0).
-int16_t OutlinePointCount(int32_t count);
 
 }  // namespace corvane::board

@@ -76,7 +76,7 @@ std::string PadRight(std::string text, size_t width) {
     return text;
 }
 
-void WritePointLines(run::ExportContext& ctx, std::vector<OutputPoint> points, PlanePoint circleCentre,
+void WritePointLines(run::ExportContext& ctx, std::vector<outline::WrittenPoint> points, PlanePoint circleCentre,
                      bool bottom, double rotation, const run::OutputUnit& unit) {
     const char sep = ctx.Separator();
     const int32_t divisor = ctx.run.UnitDivisor;
@@ -98,7 +98,7 @@ void WritePointLines(run::ExportContext& ctx, std::vector<OutputPoint> points, P
     int16_t secondLoop = 0;
 
     for (size_t j = 0; j < points.size(); ++j) {
-        const OutputPoint& p = points[j];
+        const outline::WrittenPoint& p = points[j];
         if (threePoint && j == 2 && fullCircle) {
             if (!LeftOut(ctx, secondLoop)) {
                 std::string x, y;

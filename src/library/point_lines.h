@@ -7,17 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "outline/arc_geometry.h"
 #include "run/export_context.h"
 #include "run/output_units.h"
 
 namespace corvane::library {
-
-// One point of an outline as the library entry hands it on.
-struct OutputPoint {
-    double x = 0, y = 0;  // design units, relative to the component's position; x negated on the bottom
-    float angle = 0;      // whole degrees of the arc ending here, 0 where none ends; negated on the bottom
-    int16_t loop = 0;     // loop number within the entry
-};
 
 struct PlanePoint {
     double x = 0, y = 0;
@@ -36,11 +30,12 @@ PlanePoint RotateBack(double x, double y, double rotation, bool bottom);
 // Appends spaces while the text is not longer than width (a shorter text ends at width + 1).
 std::string PadRight(std::string text, size_t width);
 
-// Writes the point lines of one outline to the library file. circleCentre is the outline's second
+// Writes the point lines of one outline to the library file. points are in design units, relative
+// to the component's position, x and angle negated on the bottom, loop numbers within the entry. circleCentre is the outline's second
 // point as read from the host (relative to the component's position, x not yet mirrored): in IDF
 // 3.0 a three-point full circle is written as that centre and one point with the angle 360.
 // rotation in degrees; unit is the entry's output unit.
-void WritePointLines(run::ExportContext& ctx, std::vector<OutputPoint> points, PlanePoint circleCentre,
+void WritePointLines(run::ExportContext& ctx, std::vector<outline::WrittenPoint> points, PlanePoint circleCentre,
                      bool bottom, double rotation, const run::OutputUnit& unit);
 
 }  // namespace corvane::library

@@ -46,12 +46,14 @@ ComponentExtent ReadExtent(design::Component& component) {
     return e;
 }
 
-std::vector<RawPoint> GeneratedShape(const ComponentExtent& extent, double x0, double y0) {
+std::vector<outline::RawPoint> GeneratedShape(const ComponentExtent& extent, double x0, double y0) {
     const double left = extent.lowerLeftX - x0;
     const double bottom = extent.lowerLeftY - y0;
     const double right = extent.lowerLeftX + extent.sizeX - x0;
     const double top = extent.lowerLeftY + extent.sizeY - y0;
-    return {{left, bottom, 2}, {left, top, 3}, {right, top, 2}, {right, bottom, 3}, {left, bottom, 1}};
+    // Corner codes 2 and 3 alternate as the system gives them; the last point ends the loop.
+    return {{left, bottom, 2, 0}, {left, top, 3, 0}, {right, top, 2, 0}, {right, bottom, 3, 0},
+            {left, bottom, outline::kPtLoopEnd, 0}};
 }
 
 int HostMajorVersion(run::ExportContext& ctx) {

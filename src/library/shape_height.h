@@ -7,17 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "outline/arc_geometry.h"
 #include "run/export_context.h"
 #include "run/output_units.h"
 
 namespace corvane::library {
-
-// A point of an outline as read: design units relative to the component's position, with the
-// host's point type code.
-struct RawPoint {
-    double x = 0, y = 0;
-    int16_t type = 0;
-};
 
 // The component's extent in design units.
 struct ComponentExtent {
@@ -28,7 +22,7 @@ ComponentExtent ReadExtent(design::Component& component);
 
 // The extent as a closed rectangle relative to the component's position (x0, y0): lower left,
 // upper left, upper right, lower right, lower left again; the last point ends the loop.
-std::vector<RawPoint> GeneratedShape(const ComponentExtent& extent, double x0, double y0);
+std::vector<outline::RawPoint> GeneratedShape(const ComponentExtent& extent, double x0, double y0);
 
 using PropertyList = std::vector<std::pair<std::string, std::string>>;
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-using corvane::library::OutputPoint;
+using OutputPoint = corvane::outline::WrittenPoint;
 using corvane::library::PadRight;
 using corvane::library::PlanePoint;
 using corvane::library::RotateBack;
