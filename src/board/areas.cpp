@@ -65,7 +65,7 @@ void WriteAreas(run::ExportContext& ctx) {
             double height = run::LenientRead(run::VariantText(area->GetHeight(), ctx.Separator()));
             height = run::OutputLength(std::max(height, 0.0), ctx.run.UnitDivisor);
             out.Line(run::NumberText(height, ctx.Separator()));
-            WriteOutlinePoints(out, points, ctx.run.UnitDivisor, ctx.Separator(), ctx.options.FormatSelected(4));
+            WriteOutlinePoints(out, points, ctx.run.UnitDivisor, ctx.Separator(), ctx.options.ReplaceOutlineCommas());
             out.Line(".END_" + section);
         }
     } catch (const std::exception&) {

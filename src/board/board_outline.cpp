@@ -38,7 +38,7 @@ void WriteBoardOutline(run::ExportContext& ctx) {
         else out.Line(".BOARD_OUTLINE");
         // The thickness goes out exactly as typed: it is the user's own text, in output units.
         out.Line(ctx.options.BoardThickness);
-        WriteOutlinePoints(out, points, ctx.run.UnitDivisor, ctx.Separator(), ctx.options.FormatSelected(4));
+        WriteOutlinePoints(out, points, ctx.run.UnitDivisor, ctx.Separator(), ctx.options.ReplaceOutlineCommas());
         out.Line(".END_BOARD_OUTLINE");
     } catch (const std::exception&) {
         ctx.run.ContinueExport = false;

@@ -60,7 +60,7 @@ void AddThroughHolePins(run::ExportContext& ctx, HoleList& holes, design::Compon
     int64_t number = 0;  // every pin counts, through-hole or not
     while (pins->Next(pin)) {
         ++number;
-        if (pin->GetSide() != 3) continue;
+        if (pin->GetSide() != design::kThroughHolePinSide) continue;
         HoleEntry e;
         e.Diameter = Out(pin->GetAssign()->DrillSize(), ctx.run);
         e.x = Out(pin->GetPositionX(), ctx.run);

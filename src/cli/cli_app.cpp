@@ -223,7 +223,7 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
     bool pcb = false;
     try {
         if (!host.CurrentDesign) throw design::HostError("no design");
-        pcb = host.CurrentDesign->GetType() == 1;
+        pcb = host.CurrentDesign->GetType() == design::kPcbDesignType;
         if (pcb) run::LoadDesignDefaults(options, host, files, layers, sep);
     } catch (const std::exception&) {
         // as the window: the same message, and the export is possible only if the type was 1

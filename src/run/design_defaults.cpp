@@ -32,13 +32,13 @@ void LoadDesignDefaults(ExportOptions& options, HostConnection& host, OutputFile
     while (all->Next(layer)) {
         int32_t type = layer->Type();
         int32_t physical = layer->PhysicalLayer();
-        if (type == 4 && physical == 1) {
+        if (type == design::kComponentLayerType && physical == design::kTopPhysicalLayer) {
             layers.IDFLayer.push_back(layer->Name());
             options.IDFLayer = layers.IDFLayer.back();
-        } else if (type == 4 && physical > 1) {
+        } else if (type == design::kComponentLayerType && physical > design::kTopPhysicalLayer) {
             layers.BotIDFLayer.push_back(layer->Name());
             options.BotIDFLayer = layers.BotIDFLayer.back();
-        } else if (type == 5) {
+        } else if (type == design::kBoardLayerType) {
             layers.BoardLayer.push_back(layer->Name());
             layers.SelectedBoardLayer = layers.BoardLayer.back();
             board::ThicknessFromBoardLayer(options, design, layers.SelectedBoardLayer, separator);

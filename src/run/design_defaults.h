@@ -12,9 +12,9 @@
 namespace corvane::run {
 
 struct LayerLists {
-    std::vector<std::string> IDFLayer;     // type 4 on physical layer 1
-    std::vector<std::string> BotIDFLayer;  // type 4 on a physical layer above 1
-    std::vector<std::string> BoardLayer;   // type 5, the hidden list
+    std::vector<std::string> IDFLayer;     // component layers on the top physical layer
+    std::vector<std::string> BotIDFLayer;  // component layers on a physical layer below it
+    std::vector<std::string> BoardLayer;   // board layers, the hidden list
     std::string SelectedBoardLayer;
 };
 

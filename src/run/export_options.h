@@ -10,6 +10,10 @@ namespace corvane::run {
 inline constexpr const char* kProgramVersion = "5.1.2";
 inline constexpr const char* kAppTitle = "Corvane Cadstar-IDF Translator";
 
+// The two members of the IDFFormat group.
+inline constexpr int kFormatSolidWorks = 3;
+inline constexpr int kFormatIdf = 4;
+
 struct ExportOptions {
     // Choices the user sees.
     std::string IDFSyntax = "2.0";      // "3.0" selects the IDF 3.0 forms; any other text the 2.0 forms
@@ -35,7 +39,7 @@ struct ExportOptions {
     // Fixed settings: held but never shown.
     int16_t chkAreas = 0;
     int16_t OutputProp = 1;
-    int IDFFormat = 3;                  // member 3 "SolidWorks" or member 4 "IDFFormat"
+    int IDFFormat = kFormatSolidWorks;  // member 3 "SolidWorks" or member 4 "IDFFormat"
     int16_t chkFixAll = 0;
     int16_t chkReverseMirroredRotation = 0;
     int16_t chkSwapNames = 0;
@@ -53,6 +57,11 @@ struct ExportOptions {
     bool IsIdf3() const;                         // IDFSyntax equals "3.0" without regard to case
     bool UnitsSelected(int member) const { return IDFUnits == member; }
     bool FormatSelected(int member) const { return IDFFormat == member; }
+    // Member 3 ("SolidWorks") offers the .EMN and .EMP filters in the save dialogs.
+    bool SolidWorksFormat() const { return FormatSelected(kFormatSolidWorks); }
+    // Member 4 ("IDFFormat") writes the outline and area point numbers with "." whatever the
+    // user's separator, and the header date as yyyy/mm/dd.
+    bool ReplaceOutlineCommas() const { return FormatSelected(kFormatIdf); }
 };
 
 }  // namespace corvane::run

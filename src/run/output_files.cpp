@@ -102,13 +102,13 @@ std::string BoardName(ExportContext& ctx) {
 
 void OpenOutputFiles(ExportContext& ctx) {
     const ExportOptions& o = ctx.options;
-    const bool solidWorks = o.FormatSelected(3);
+    const bool solidWorks = o.SolidWorksFormat();
     std::string date;
 
     try {
         ctx.out.CloseAll();
         const DateTime now = ctx.regional.Now();
-        date = !solidWorks && o.FormatSelected(4) ? FormatDateTime("yyyy/mm/dd", now) : ctx.regional.ShortDate(now);
+        date = !solidWorks && o.ReplaceOutlineCommas() ? FormatDateTime("yyyy/mm/dd", now) : ctx.regional.ShortDate(now);
 
         ChooseFile(ctx, "Layout file ", "Select IDF Design file for output",
                    solidWorks ? "IDF Layout files (*.EMN) |*.EMN" : "IDF Layout files (*.BRD) |*.BRD",
