@@ -5,6 +5,7 @@
 
 #include "board/board_outline.h"
 #include "outline/arc_geometry.h"
+#include "run/section_stop.h"
 #include "run/number_format.h"
 #include "run/output_units.h"
 
@@ -32,6 +33,11 @@ void WriteAreas(run::ExportContext& ctx) {
     // Failures before the first point count reach the driver; from the point count on, this
     // section reports them itself.
     bool guarded = false;
+    const auto stop = [&ctx] {
+        ctx.run.ContinueExport = false;
+        run::ShowMessage(ctx, "An error occured calculating an Area Outline", "Calculation Error",
+                         run::MsgIcon::Information);
+    };
     try {
         design::Area* area = nullptr;
         while (areas->Next(area)) {
@@ -68,11 +74,12 @@ void WriteAreas(run::ExportContext& ctx) {
             WriteOutlinePoints(out, points, ctx.run.UnitDivisor, ctx.Separator(), ctx.options.ReplaceOutlineCommas());
             out.Line(".END_" + section);
         }
-    } catch (const std::exception&) {
+    } catch (const run::SectionStop&) {
         if (!guarded) throw;
-        ctx.run.ContinueExport = false;
-        run::ShowMessage(ctx, "An error occured calculating an Area Outline", "Calculation Error",
-                         run::MsgIcon::Information);
+        stop();
+    } catch (const design::HostError&) {
+        if (!guarded) throw;
+        stop();
     }
 }
 

@@ -1,9 +1,9 @@
 #include "board/board_outline.h"
 
-#include <stdexcept>
 
 #include "run/number_format.h"
 #include "run/output_units.h"
+#include "run/section_stop.h"
 
 namespace corvane::board {
 
@@ -20,7 +20,7 @@ void WriteOutlinePoints(run::LineWriter& out, const std::vector<outline::Written
 }
 
 void WriteBoardOutline(run::ExportContext& ctx) {
-    try {
+    const bool written = run::CompletesOrStops([&] {
         design::Board* board = ctx.Design().GetBoard();
         const int16_t n = outline::OutlinePointCount(board->GetCount());
         if (n == 0) {
@@ -40,7 +40,8 @@ void WriteBoardOutline(run::ExportContext& ctx) {
         out.Line(ctx.options.BoardThickness);
         WriteOutlinePoints(out, points, ctx.run.UnitDivisor, ctx.Separator(), ctx.options.ReplaceOutlineCommas());
         out.Line(".END_BOARD_OUTLINE");
-    } catch (const std::exception&) {
+    });
+    if (!written) {
         ctx.run.ContinueExport = false;
         run::ShowMessage(ctx, "An error occured reading the Board Outline", "Read Error",
                          run::MsgIcon::Information);

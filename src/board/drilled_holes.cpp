@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <limits>
-#include <stdexcept>
+#include <utility>
 
 #include "run/number_format.h"
 #include "run/output_units.h"
+#include "run/section_stop.h"
 
 namespace corvane::board {
 
@@ -15,10 +16,7 @@ namespace {
 // passed over and the value it would have produced keeps its start value.
 template <class Step>
 void Skippable(Step&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
+    run::CompletesOrStops(std::forward<Step>(step));
 }
 
 double Out(double designUnits, const run::ExportRun& run) { return run::OutputLength(designUnits, run.UnitDivisor); }
@@ -27,7 +25,7 @@ double Out(double designUnits, const run::ExportRun& run) { return run::OutputLe
 
 void HoleList::Add(HoleEntry entry) {
     if (entries_.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        throw std::length_error("too many drilled holes");
+        throw run::SectionStop("too many drilled holes");
     entries_.push_back(std::move(entry));
 }
 
@@ -36,7 +34,7 @@ void AddHoleAttributeHole(run::ExportContext& ctx, HoleList& holes, design::Comp
     HoleEntry e;
     // The attribute holds the diameter as the user typed it, in output units: no division.
     if (!run::GeneralReadVariant(attribute.Value(), ctx.Separator(), e.Diameter))
-        throw std::invalid_argument("hole attribute value is no number");
+        throw run::SectionStop("hole attribute value is no number");
     e.x = Out(component.GetPositionX(), ctx.run);
     e.y = Out(component.GetPositionY(), ctx.run);
     e.Owner = componentName;
@@ -82,13 +80,7 @@ void AddViaHoles(run::ExportContext& ctx, HoleList& holes) {
     for (int32_t netStep = 0; netStep < netCount; ++netStep) {
         design::Net* net = nullptr;
         bool more = true;
-        bool failed = false;
-        try {
-            more = nets->Next(net);
-        } catch (const std::exception&) {
-            failed = true;
-        }
-        if (failed) continue;
+        if (!run::CompletesOrStops([&] { more = nets->Next(net); })) continue;
         if (!more || net == nullptr) break;
 
         std::string owner;
@@ -102,19 +94,13 @@ void AddViaHoles(run::ExportContext& ctx, HoleList& holes) {
         Skippable([&] {
             int32_t count = vias->GetCount();
             if (count > std::numeric_limits<int16_t>::max() || count < std::numeric_limits<int16_t>::min())
-                throw std::overflow_error("via count does not fit in 16 bits");
+                throw run::SectionStop("via count does not fit in 16 bits");
             viaCount = static_cast<int16_t>(count);
         });
         for (int16_t viaStep = 0; viaStep < viaCount; ++viaStep) {
             design::Via* via = nullptr;
             bool viaMore = true;
-            bool viaFailed = false;
-            try {
-                viaMore = vias->Next(via);
-            } catch (const std::exception&) {
-                viaFailed = true;
-            }
-            if (viaFailed) continue;
+            if (!run::CompletesOrStops([&] { viaMore = vias->Next(via); })) continue;
             if (!viaMore || via == nullptr) break;
             HoleEntry e;
             e.Owner = owner;

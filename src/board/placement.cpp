@@ -1,9 +1,7 @@
 #include "board/placement.h"
 
 #include <cmath>
-#include <exception>
 #include <limits>
-#include <stdexcept>
 
 #include "board/completion.h"
 #include "board/drilled_holes.h"
@@ -11,6 +9,7 @@
 #include "library/name_rules.h"
 #include "run/number_format.h"
 #include "run/output_units.h"
+#include "run/section_stop.h"
 
 namespace corvane::board {
 
@@ -159,10 +158,10 @@ bool WriteComponents(run::ExportContext& ctx, HoleList& holes) {
     double mountingOffset = 0;
     design::Component* component = nullptr;
     while (components->Next(component)) {
-        if (counter == std::numeric_limits<int16_t>::max()) throw std::overflow_error("more than 32767 components");
+        if (counter == std::numeric_limits<int16_t>::max()) throw run::SectionStop("more than 32767 components");
         ++counter;
         const int32_t total = components->GetCount();  // asked again: the host may change it
-        if (total <= 0) throw std::domain_error("component count dropped to zero");
+        if (total <= 0) throw run::SectionStop("component count dropped to zero");
         ctx.ui.SetProgress(static_cast<float>(95.0 * counter / total));
         run.CurrentComponent = component;
         if (!PlaceComponent(ctx, *component, holes, mountingOffset)) {
@@ -179,24 +178,21 @@ bool WriteComponents(run::ExportContext& ctx, HoleList& holes) {
 
 void WritePlacement(run::ExportContext& ctx) {
     HoleList holes;
-    try {
-        if (!WriteComponents(ctx, holes)) return;
-    } catch (const std::exception&) {
+    bool more = true;
+    if (!run::CompletesOrStops([&] { more = WriteComponents(ctx, holes); })) {
         ctx.run.ContinueExport = false;
         ctx.ui.SetProgress(0);
         run::ShowMessage(ctx, "An error occurred  reading component information", "OLE Read Error",
                          run::MsgIcon::Information);
         return;
     }
+    if (!more) return;
     // From the via walk on nothing ends the writer: each of these skips what fails.
     AddViaHoles(ctx, holes);
     WriteDrilledHoles(ctx, holes);
     ShowCompletionMessage(ctx);
     ctx.run.CurrentComponent = nullptr;
-    try {
-        ctx.ui.SetProgress(0);
-    } catch (const std::exception&) {
-    }
+    ctx.ui.SetProgress(0);
 }
 
 bool IsExcludedByStem(const run::ExportOptions& options, const std::string& name) {

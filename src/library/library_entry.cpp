@@ -192,9 +192,7 @@ void WriteLibraryEntry(run::ExportContext& ctx, std::string& partName, std::stri
     std::string key;
     if (!PrepareNames(ctx, partName, refName, altName, component, key)) return;
     if (!RememberLibraryKey(ctx.run, key)) return;
-    try {
-        WriteNewEntry(ctx, partName, refName, component, side, rotation, mountingOffset);
-    } catch (const std::exception&) {
+    if (!run::CompletesOrStops([&] { WriteNewEntry(ctx, partName, refName, component, side, rotation, mountingOffset); })) {
         // The key stays recorded and what was written stays in the files; the placement writer
         // ends the run.
         ctx.run.ContinueExport = false;

@@ -1,10 +1,10 @@
 #include "library/shape_height.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "run/number_format.h"
 #include "run/output_units.h"
+#include "run/section_stop.h"
 
 namespace corvane::library {
 
@@ -24,12 +24,12 @@ std::string HostHeightText(run::ExportContext& ctx, design::Component& component
     const std::string text = run::VariantText(component.GetHeight(), sep);
     if (run::LenientRead(text) == -1) return "0";  // the host's "no height"
     double h = 0;
-    if (!run::GeneralRead(text, sep, h)) throw std::invalid_argument("component height is no number");
+    if (!run::GeneralRead(text, sep, h)) throw run::SectionStop("component height is no number");
     h = run::OutputLength(h, ctx.run.UnitDivisor);
     // Read back with the user's separator, so that a comma locale keeps the fraction.
     double back = 0;
     if (!run::GeneralRead(run::NumberText(h, sep), sep, back))
-        throw std::invalid_argument("component height cannot be read back");
+        throw run::SectionStop("component height cannot be read back");
     std::string out = run::NumberText(back, sep);
     if (out.size() > 8) out.resize(8);
     return out;
@@ -57,10 +57,10 @@ std::vector<outline::RawPoint> GeneratedShape(const ComponentExtent& extent, dou
 }
 
 int HostMajorVersion(run::ExportContext& ctx) {
-    if (ctx.host.HostApplication == nullptr) throw std::runtime_error("no host application");
+    if (ctx.host.HostApplication == nullptr) throw run::SectionStop("no host application");
     const std::string version = ctx.host.HostApplication->GetCadstarVersion();
     if (version.empty() || version[0] < '0' || version[0] > '9')
-        throw std::invalid_argument("host version text does not start with a digit");
+        throw run::SectionStop("host version text does not start with a digit");
     return version[0] - '0';
 }
 

@@ -39,7 +39,7 @@ double LenientRead(std::string_view text);
 std::string VariantText(const design::Variant& value, char separator);
 
 // Rounds to the nearest integer, halves to the even neighbour (90.5 gives 90, 91.5 gives 92).
-// Throws std::overflow_error when the result does not fit in 16 bits.
+// Throws SectionStop when the result does not fit in 16 bits.
 int16_t RoundToInt16(double value);
 
 // Every "," becomes "."; the length is kept.
