@@ -5,9 +5,10 @@
 
 #include "board/board_outline.h"
 #include "outline/arc_geometry.h"
-#include "run/section_stop.h"
+#include "run/export_context.h"
 #include "run/number_format.h"
 #include "run/output_units.h"
+#include "run/section_stop.h"
 
 namespace corvane::board {
 

@@ -1,6 +1,7 @@
 #include "board/board_outline.h"
 
 
+#include "run/export_context.h"
 #include "run/number_format.h"
 #include "run/output_units.h"
 #include "run/section_stop.h"
@@ -46,25 +47,6 @@ void WriteBoardOutline(run::ExportContext& ctx) {
         run::ShowMessage(ctx, "An error occured reading the Board Outline", "Read Error",
                          run::MsgIcon::Information);
     }
-}
-
-void ThicknessFromBoardLayer(run::ExportOptions& options, design::Design& design,
-                             const std::string& boardLayer, char separator) {
-    auto layers = design.GetLayers();
-    design::Layer* layer = nullptr;
-    // No early stop: when several layers carry the name, the last one with a thickness wins.
-    while (layers->Next(layer)) {
-        if (!run::EqualsNoCase(layer->Name(), boardLayer)) continue;
-        std::string millimetres = LayerThicknessText(layer->Thickness(), separator);
-        if (!millimetres.empty()) options.BoardThickness = millimetres;
-    }
-}
-
-std::string LayerThicknessText(const design::Variant& thickness, char separator) {
-    if (run::VariantText(thickness, separator).empty()) return std::string();
-    double value = 0;
-    if (!run::GeneralReadVariant(thickness, separator, value)) throw design::HostError("layer thickness is no number");
-    return run::NumberText(value / 100000, separator);
 }
 
 }  // namespace corvane::board

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "outline/arc_geometry.h"
-#include "run/export_context.h"
+#include "design/design_model.h"
+#include "run/export_context_fwd.h"
 
 namespace corvane::board {
 
@@ -12,16 +13,6 @@ namespace corvane::board {
 // and whole-degree arc angles on arc end points. Any failure shows "Read Error" and clears
 // ContinueExport; a board without points shows a warning and writes nothing.
 void WriteBoardOutline(run::ExportContext& ctx);
-
-// A layer's Thickness (design units) as millimetre text; empty when the layer gives none. Throws
-// HostError when the thickness is no number.
-std::string LayerThicknessText(const design::Variant& thickness, char separator);
-
-// Sets options.BoardThickness to the thickness in millimetres of the design layer named
-// boardLayer (the last matching layer with a thickness wins); keeps it when none has one. Host
-// failures are not caught here; a thickness text that is no number throws HostError.
-void ThicknessFromBoardLayer(run::ExportOptions& options, design::Design& design,
-                             const std::string& boardLayer, char separator);
 
 // The point lines shared by the board outline and the areas: the loop number as a number item,
 // then x, y (design units / unitDivisor, output units) and the angle (degrees) as number texts at

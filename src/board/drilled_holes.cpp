@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "run/export_context.h"
 #include "run/number_format.h"
 #include "run/output_units.h"
 #include "run/section_stop.h"

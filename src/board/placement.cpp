@@ -7,6 +7,7 @@
 #include "board/drilled_holes.h"
 #include "library/library_entry.h"
 #include "library/name_rules.h"
+#include "run/export_context.h"
 #include "run/number_format.h"
 #include "run/output_units.h"
 #include "run/section_stop.h"

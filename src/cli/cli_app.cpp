@@ -138,9 +138,9 @@ std::string ApplyFlags(const Flags& flags, run::ExportOptions& o, run::HostConne
                        std::ostream& err) {
     if (const std::string* v = flags.Value("--idf")) o.IDFSyntax = *v;
     if (const std::string* v = flags.Value("--units")) {
-        if (*v == "mm") o.IDFUnits = 0;
-        else if (*v == "thou") o.IDFUnits = 1;
-        else if (*v == "inch") o.IDFUnits = 3;
+        if (*v == "mm") o.IDFUnits = run::kUnitsMm;
+        else if (*v == "thou") o.IDFUnits = run::kUnitsThou;
+        else if (*v == "inch") o.IDFUnits = run::kUnitsInch;
         else return "--units takes mm, thou or inch";
         try {
             run::UnitsChanged(o, host, layers, separator);

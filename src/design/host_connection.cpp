@@ -39,7 +39,7 @@ bool SplitDesignPath(const std::string& path, std::string& directory, std::strin
     return true;
 }
 
-void ConnectToHost(run::HostConnection& host, Application* runningHost, run::UserInteraction& ui,
+void ConnectToHost(HostConnection& host, Application* runningHost, run::UserInteraction& ui,
                    bool allSheets) {
     host.HostConnected = false;
     int16_t major = 0, minor = 0;

@@ -10,6 +10,7 @@
 #include "library/point_lines.h"
 #include "library/shape_height.h"
 #include "outline/arc_geometry.h"
+#include "run/export_context.h"
 #include "run/number_format.h"
 #include "run/section_stop.h"
 

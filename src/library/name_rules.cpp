@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "run/export_context.h"
 #include "run/number_format.h"
 #include "run/section_stop.h"
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "run/export_context.h"
 #include "run/number_format.h"
 #include "run/section_stop.h"
 
@@ -39,7 +40,7 @@ void WriteLine(run::ExportContext& ctx, int16_t loop, const std::string& x, cons
 
 double ToOutputUnits(double designUnits, const run::OutputUnit& unit, int32_t unitDivisor, char separator) {
     if (!unit.viaThou) return run::OutputLength(designUnits, unitDivisor);
-    double thou = run::OutputLength(designUnits, run::kOutputUnits[1].divisor);
+    double thou = run::OutputLength(designUnits, run::kOutputUnits[run::kUnitsThou].divisor);
     std::string text = run::NumberText(thou, separator);
     if (text.size() > 8 && !run::GeneralRead(std::string_view(text).substr(0, 8), separator, thou))
         throw run::SectionStop("inch coordinate cannot be converted");

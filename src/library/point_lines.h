@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "outline/arc_geometry.h"
-#include "run/export_context.h"
+#include "design/design_model.h"
+#include "run/export_context_fwd.h"
 #include "run/output_units.h"
 
 namespace corvane::library {

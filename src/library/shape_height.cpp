@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "run/export_context.h"
 #include "run/number_format.h"
 #include "run/output_units.h"
 #include "run/section_stop.h"

@@ -1,6 +1,5 @@
 #include "run/design_defaults.h"
 
-#include "board/board_outline.h"
 #include "run/number_format.h"
 #include "run/output_units.h"
 
@@ -41,8 +40,8 @@ void LoadDesignDefaults(ExportOptions& options, HostConnection& host, OutputFile
         } else if (type == design::kBoardLayerType) {
             layers.BoardLayer.push_back(layer->Name());
             layers.SelectedBoardLayer = layers.BoardLayer.back();
-            board::ThicknessFromBoardLayer(options, design, layers.SelectedBoardLayer, separator);
-            std::string mm = board::LayerThicknessText(layer->Thickness(), separator);
+            ThicknessFromBoardLayer(options, design, layers.SelectedBoardLayer, separator);
+            std::string mm = LayerThicknessText(layer->Thickness(), separator);
             if (!mm.empty()) options.BoardThickness = mm;
         }
     }
@@ -55,9 +54,28 @@ void ApplyFormatDefaults(ExportOptions& options, const HostConnection& host, Out
 
 void UnitsChanged(ExportOptions& options, HostConnection& host, const LayerLists& layers, char separator) {
     if (host.CurrentDesign && !layers.SelectedBoardLayer.empty())
-        board::ThicknessFromBoardLayer(options, *host.CurrentDesign, layers.SelectedBoardLayer, separator);
+        ThicknessFromBoardLayer(options, *host.CurrentDesign, layers.SelectedBoardLayer, separator);
     // The field starts again from 1.6 mm whatever the layer said.
     options.BoardThickness = NumberText(SelectedUnit(options).defaultThickness, separator);
+}
+
+void ThicknessFromBoardLayer(ExportOptions& options, design::Design& design,
+                             const std::string& boardLayer, char separator) {
+    auto layers = design.GetLayers();
+    design::Layer* layer = nullptr;
+    // No early stop: when several layers carry the name, the last one with a thickness wins.
+    while (layers->Next(layer)) {
+        if (!EqualsNoCase(layer->Name(), boardLayer)) continue;
+        std::string millimetres = LayerThicknessText(layer->Thickness(), separator);
+        if (!millimetres.empty()) options.BoardThickness = millimetres;
+    }
+}
+
+std::string LayerThicknessText(const design::Variant& thickness, char separator) {
+    if (VariantText(thickness, separator).empty()) return std::string();
+    double value = 0;
+    if (!GeneralReadVariant(thickness, separator, value)) throw design::HostError("layer thickness is no number");
+    return NumberText(value / kOutputUnits[kUnitsMm].divisor, separator);
 }
 
 }  // namespace corvane::run

@@ -10,6 +10,12 @@ namespace corvane::run {
 inline constexpr const char* kProgramVersion = "5.1.2";
 inline constexpr const char* kAppTitle = "Corvane Cadstar-IDF Translator";
 
+// The members of the IDFUnits group.
+inline constexpr int kUnitsMm = 0;
+inline constexpr int kUnitsThou = 1;
+inline constexpr int kUnitsCm = 2;
+inline constexpr int kUnitsInch = 3;
+
 // The two members of the IDFFormat group.
 inline constexpr int kFormatSolidWorks = 3;
 inline constexpr int kFormatIdf = 4;
@@ -17,7 +23,7 @@ inline constexpr int kFormatIdf = 4;
 struct ExportOptions {
     // Choices the user sees.
     std::string IDFSyntax = "2.0";      // "3.0" selects the IDF 3.0 forms; any other text the 2.0 forms
-    int IDFUnits = 0;                   // selected member: 0 mm, 1 thou, 2 cm, 3 inch
+    int IDFUnits = kUnitsMm;            // selected member: 0 mm, 1 thou, 2 cm, 3 inch
     std::string BoardThickness = "1.6"; // output units, written unchecked
     std::string IDFLayer;               // first layer whose outlines give part shapes
     std::string BotIDFLayer;            // second such layer

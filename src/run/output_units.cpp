@@ -7,7 +7,7 @@
 namespace corvane::run {
 
 const OutputUnit& SelectedUnit(const ExportOptions& options) {
-    const int member = options.IDFUnits >= 0 && options.IDFUnits <= 2 ? options.IDFUnits : 3;
+    const int member = options.IDFUnits >= kUnitsMm && options.IDFUnits <= kUnitsCm ? options.IDFUnits : kUnitsInch;
     return kOutputUnits[member];
 }
 
