@@ -32,9 +32,7 @@ constexpr double kMm = 100000;
 
 void ExpectReadError(const TestExport& t) {
     ASSERT_EQ(t.ui.messages.size(), 1u);
-    EXPECT_EQ(t.ui.messages[0].text, "An error occured reading the Board Outline");
-    EXPECT_EQ(t.ui.messages[0].title, "Read Error");
-    EXPECT_EQ(t.ui.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(t.ui.messages[0], test::Msg("An error occured reading the Board Outline", "Read Error"));
     EXPECT_FALSE(t.run.ContinueExport);
 }
 
@@ -138,9 +136,7 @@ TEST(BoardOutlineTest, BoardWithoutPointsWarnsAndWritesNothing) {
     WriteBoardOutline(t.ctx);
     EXPECT_EQ(t.board(), "");
     ASSERT_EQ(t.ui.messages.size(), 1u);
-    EXPECT_EQ(t.ui.messages[0].text, "No Board Outline");
-    EXPECT_EQ(t.ui.messages[0].title, "Board Outline Warning");
-    EXPECT_EQ(t.ui.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(t.ui.messages[0], test::Msg("No Board Outline", "Board Outline Warning"));
     EXPECT_TRUE(t.run.ContinueExport);
 }
 

@@ -51,5 +51,58 @@ TEST(ThicknessFromBoardLayerTest, HostFailureReachesTheCaller) {
     EXPECT_THROW(ThicknessFromBoardLayer(t.options, t.design(), "Board", '.'), design::HostError);
 }
 
+MemLayer MakeLayer(const char* name, int type, int physical, design::Variant thickness) {
+    MemLayer layer;
+    layer.name = name;
+    layer.type = type;
+    layer.physicalLayer = physical;
+    layer.thickness = std::move(thickness);
+    return layer;
+}
+
+TEST(DesignDefaults, NamesAndLayerListsFromTheDesign) {
+    TestExport t(',');
+    t.host.DesignFileName = "board.rev.pcb";
+    auto& layers = t.design().layers;
+    layers.push_back(MakeLayer("Assembly Top", 4, 1, std::string()));
+    layers.push_back(MakeLayer("Silk Top", 4, 1, std::string()));
+    layers.push_back(MakeLayer("Assembly Bottom", 4, 2, std::string()));
+    layers.push_back(MakeLayer("Board", 5, 0, 160000.0));
+    layers.push_back(MakeLayer("Copper", 1, 1, std::string()));
+    LayerLists lists;
+    LoadDesignDefaults(t.options, t.host, t.files, lists, ',');
+    EXPECT_EQ(t.files.BoardFileName, "C:\\pcb\\board.emn");
+    EXPECT_EQ(t.files.LibraryFileName, "C:\\pcb\\board.emp");
+    EXPECT_EQ(t.files.ReportFileName, "C:\\pcb\\board.irp");
+    EXPECT_EQ(lists.IDFLayer, (std::vector<std::string>{"Assembly Top", "Silk Top"}));
+    EXPECT_EQ(t.options.IDFLayer, "Silk Top");
+    EXPECT_EQ(t.options.BotIDFLayer, "Assembly Bottom");
+    EXPECT_EQ(lists.BoardLayer, (std::vector<std::string>{"Board"}));
+    EXPECT_EQ(t.options.BoardThickness, "1,6");
+
+    t.options.IDFSyntax = "3.0";
+    t.host.DesignFileName = "board";  // no dot: the extension follows the directory directly
+    ApplyFormatDefaults(t.options, t.host, t.files);
+    EXPECT_EQ(t.files.BoardFileName, "C:\\pcb\\emn");
+    EXPECT_EQ(t.files.LibraryFileName, "C:\\pcb\\emp");
+    EXPECT_EQ(t.files.ReportFileName, "C:\\pcb\\board.irp");
+    EXPECT_EQ(t.options.IDFSyntax, "2.0");
+}
+
+TEST(DesignDefaults, UnitsChangedWritesTheThicknessForTheUnit) {
+    struct Row {
+        int units;
+        char separator;
+        const char* text;
+    } rows[] = {{1, '.', "62"}, {0, '.', "1.6"}, {3, '.', "0.062"}, {2, '.', "0.16"}, {3, ',', "0,062"}};
+    for (const Row& row : rows) {
+        TestExport t(row.separator);
+        t.options.BoardThickness = "2.4";
+        t.options.IDFUnits = row.units;
+        UnitsChanged(t.options, t.host, LayerLists{}, row.separator);
+        EXPECT_EQ(t.options.BoardThickness, row.text);
+    }
+}
+
 }  // namespace
 }  // namespace corvane::run

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,7 +22,21 @@ struct RecordedMessage {
     std::string text, title;
     run::MsgIcon icon;
     run::MsgButtons buttons;
+
+    bool operator==(const RecordedMessage&) const = default;
 };
+
+// A message box as a test expects it; most of the system's boxes carry the information icon and OK.
+inline RecordedMessage Msg(std::string text, std::string title, run::MsgIcon icon = run::MsgIcon::Information,
+                           run::MsgButtons buttons = run::MsgButtons::Ok) {
+    return {std::move(text), std::move(title), icon, buttons};
+}
+
+// Shown by GoogleTest when a comparison fails.
+inline std::ostream& operator<<(std::ostream& out, const RecordedMessage& m) {
+    return out << "{\"" << m.text << "\", \"" << m.title << "\", icon " << static_cast<int>(m.icon) << ", buttons "
+               << static_cast<int>(m.buttons) << "}";
+}
 
 class RecordingInteraction final : public run::UserInteraction {
 public:
