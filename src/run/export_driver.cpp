@@ -48,7 +48,11 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
         ShowMessage(ctx, "An unexpected error ended the export", kAppTitle, MsgIcon::Critical);
     }
     run.CurrentComponent = nullptr;
-    if (!ctx.out.board.Close() | !ctx.out.library.Close() | !ctx.out.report.Close()) {
+    // Every channel is closed, whichever fails.
+    const bool boardClosed = ctx.out.board.Close();
+    const bool libraryClosed = ctx.out.library.Close();
+    const bool reportClosed = ctx.out.report.Close();
+    if (!boardClosed || !libraryClosed || !reportClosed) {
         // The last buffered lines could not be written: the files are incomplete.
         if (run.ContinueExport)
             ShowMessage(ctx, "Error: Bad file name or Path", kAppTitle, MsgIcon::Critical);
