@@ -15,8 +15,7 @@ void WriteOutlinePoints(run::LineWriter& out, const std::vector<outline::Written
         const std::string y = run::NumberText(run::OutputLength(p.y, unitDivisor), separator, replaceCommas);
         // The angle is always whole degrees, so its text never carries a separator.
         const std::string angle = run::NumberText(static_cast<double>(p.angle), separator, replaceCommas);
-        out.Text(run::NumberItem(p.loop, separator)).Tab(10).Text(x).Tab(30).Text(y).Tab(50).Text(angle);
-        out.EndLine();
+        outline::WritePointLine(out, p.loop, separator, x, y, angle);
     }
 }
 

@@ -29,13 +29,6 @@ std::string CoordinateText(const run::ExportContext& ctx, double value) {
 
 bool LeftOut(const run::ExportContext& ctx, int16_t loop) { return ctx.options.chkCutouts == 1 && loop > 0; }
 
-void WriteLine(run::ExportContext& ctx, int16_t loop, const std::string& x, const std::string& y,
-               const std::string& angle) {
-    ctx.out.library.Text(run::NumberItem(loop, ctx.Separator()))
-        .Tab(10).Text(x).Tab(30).Text(y).Tab(50).Text(angle)
-        .EndLine();
-}
-
 }  // namespace
 
 double ToOutputUnits(double designUnits, const run::OutputUnit& unit, int32_t unitDivisor, char separator) {
@@ -110,7 +103,7 @@ void WritePointLines(run::ExportContext& ctx, std::vector<outline::WrittenPoint>
                     x = run::NumberItem(second.x, sep);
                     y = run::NumberItem(second.y, sep);
                 }
-                WriteLine(ctx, secondLoop, x, y, run::NumberItem(360, sep));
+                outline::WritePointLine(ctx.out.library, secondLoop, sep, x, y, run::NumberItem(360, sep));
             }
             continue;
         }
@@ -133,7 +126,8 @@ void WritePointLines(run::ExportContext& ctx, std::vector<outline::WrittenPoint>
         }
         if (threePoint && j == 2 && held && !LeftOut(ctx, secondLoop)) ctx.out.library.Line(heldLine);
         if (LeftOut(ctx, p.loop)) continue;
-        WriteLine(ctx, p.loop, CoordinateText(ctx, r.x), CoordinateText(ctx, r.y), CoordinateText(ctx, angle));
+        outline::WritePointLine(ctx.out.library, p.loop, sep, CoordinateText(ctx, r.x), CoordinateText(ctx, r.y),
+                                CoordinateText(ctx, angle));
     }
 }
 

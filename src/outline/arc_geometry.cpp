@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "run/line_writer.h"
 #include "run/number_format.h"
 #include "run/section_stop.h"
 
@@ -89,6 +90,11 @@ std::vector<WrittenPoint> CompactOutline(const std::vector<RawPoint>& points, in
 std::vector<WrittenPoint> OutlineLoops(std::vector<RawPoint>& points, int32_t& loop) {
     ApplyArcAngles(points);
     return CompactOutline(points, loop);
+}
+
+void WritePointLine(run::LineWriter& out, int16_t loop, char separator, std::string_view x, std::string_view y,
+                    std::string_view angle) {
+    out.Text(run::NumberItem(loop, separator)).Tab(10).Text(x).Tab(30).Text(y).Tab(50).Text(angle).EndLine();
 }
 
 int16_t OutlinePointCount(int32_t count) {

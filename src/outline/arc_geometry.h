@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
+
+#include "run/export_context_fwd.h"
 
 namespace corvane::outline {
 
@@ -56,6 +59,11 @@ std::vector<WrittenPoint> OutlineLoops(std::vector<RawPoint>& points, int32_t& l
 // A host outline's point count as the 16-bit count the writers hold: throws run::SectionStop for a
 // count above 32767 (or below 0).
 int16_t OutlinePointCount(int32_t count);
+
+// One point line of any outline record: the loop number as a number item, then the x, y and angle
+// texts at columns 10, 30 and 50.
+void WritePointLine(run::LineWriter& out, int16_t loop, char separator, std::string_view x, std::string_view y,
+                    std::string_view angle);
 
 // The points of an indexed host outline (the board outline, an area) with n points.
 template <class IndexedOutline>
