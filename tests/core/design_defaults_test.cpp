@@ -51,24 +51,15 @@ TEST(ThicknessFromBoardLayerTest, HostFailureReachesTheCaller) {
     EXPECT_THROW(ThicknessFromBoardLayer(t.options, t.design(), "Board", '.'), design::HostError);
 }
 
-MemLayer MakeLayer(const char* name, int type, int physical, design::Variant thickness) {
-    MemLayer layer;
-    layer.name = name;
-    layer.type = type;
-    layer.physicalLayer = physical;
-    layer.thickness = std::move(thickness);
-    return layer;
-}
-
 TEST(DesignDefaults, NamesAndLayerListsFromTheDesign) {
     TestExport t(',');
     t.host.DesignFileName = "board.rev.pcb";
     auto& layers = t.design().layers;
-    layers.push_back(MakeLayer("Assembly Top", 4, 1, std::string()));
-    layers.push_back(MakeLayer("Silk Top", 4, 1, std::string()));
-    layers.push_back(MakeLayer("Assembly Bottom", 4, 2, std::string()));
-    layers.push_back(MakeLayer("Board", 5, 0, 160000.0));
-    layers.push_back(MakeLayer("Copper", 1, 1, std::string()));
+    layers.push_back(test::Layer("Assembly Top", 4, 1, std::string()));
+    layers.push_back(test::Layer("Silk Top", 4, 1, std::string()));
+    layers.push_back(test::Layer("Assembly Bottom", 4, 2, std::string()));
+    layers.push_back(test::Layer("Board", 5, 0, 160000.0));
+    layers.push_back(test::Layer("Copper", 1, 1, std::string()));
     LayerLists lists;
     LoadDesignDefaults(t.options, t.host, t.files, lists, ',');
     EXPECT_EQ(t.files.BoardFileName, "C:\\pcb\\board.emn");

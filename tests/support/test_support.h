@@ -122,6 +122,17 @@ inline const run::OutputUnit& UnitNamed(std::string_view keyword) {
     throw std::invalid_argument("no such unit");
 }
 
+// A design layer: name, host layer type, physical layer and thickness (design units or text).
+inline design::memory::MemLayer Layer(const char* name, int32_t type, int32_t physical,
+                                      design::Variant thickness = std::string()) {
+    design::memory::MemLayer layer;
+    layer.name = name;
+    layer.type = type;
+    layer.physicalLayer = physical;
+    layer.thickness = std::move(thickness);
+    return layer;
+}
+
 // A point of an outline: x, y in design units and its point type code.
 inline design::memory::MemPoint Pt(double x, double y, int16_t type = 0) { return {x, y, type}; }
 
