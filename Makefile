@@ -4,7 +4,7 @@ JOBS       ?= 2
 DEMO_OUT   ?= out/demo
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build demo test gui sanitize fuzz bench clean
+.PHONY: all deps configure build demo test gui sanitize clang fuzz bench install clean
 
 all: build
 
@@ -51,6 +51,19 @@ sanitize: deps
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# The core, the command line and their tests built with clang, warnings as errors, and run.
+clang:
+	@scripts/install-deps.sh --with-clang
+	@CXX=clang++-14 cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_BUILD_GUI=OFF \
+	  -DCORVANE_WERROR=ON $(CMAKE_ARGS) >/dev/null
+	@cmake --build build-clang -j $(JOBS)
+	@cd build-clang && ctest --output-on-failure -j $(JOBS)
+
+# Installs the two programs under PREFIX (bin/).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
 # Runs the snapshot fuzzer for FUZZ_SECONDS on a corpus seeded from the examples and golden cases.
 FUZZ_SECONDS ?= 600
 fuzz:
@@ -65,4 +78,4 @@ fuzz:
 	  -artifact_prefix=out/fuzz-crashes/ -print_final_stats=1 out/fuzz-corpus tools/fuzz/seeds
 
 clean:
-	@rm -rf $(BUILD) out
+	@rm -rf $(BUILD) build-clang out

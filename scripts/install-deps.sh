@@ -5,9 +5,10 @@ set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libsimdjson-dev qt6-base-dev qt6-svg-dev
           fonts-dejavu-core xvfb xauth openbox x11-utils)
-if [ "${1:-}" = "--with-fuzz" ]; then
-  packages+=(clang-14 libclang-rt-14-dev)
-fi
+case "${1:-}" in
+  --with-fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+  --with-clang) packages+=(clang-14) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,14 @@
 #include "board/areas.h"
 
 #include <algorithm>
-#include <cmath>
-#include <stdexcept>
 #include <vector>
 
-#include "board/arc_geometry.h"
 #include "board/board_outline.h"
+#include "outline/arc_geometry.h"
+#include "run/export_context.h"
 #include "run/number_format.h"
+#include "run/output_units.h"
+#include "run/section_stop.h"
 
 namespace corvane::board {
 
@@ -33,6 +34,11 @@ void WriteAreas(run::ExportContext& ctx) {
     // Failures before the first point count reach the driver; from the point count on, this
     // section reports them itself.
     bool guarded = false;
+    const auto stop = [&ctx] {
+        ctx.run.ContinueExport = false;
+        run::ShowMessage(ctx, "An error occured calculating an Area Outline", "Calculation Error",
+                         run::MsgIcon::Information);
+    };
     try {
         design::Area* area = nullptr;
         while (areas->Next(area)) {
@@ -48,22 +54,15 @@ void WriteAreas(run::ExportContext& ctx) {
                 ctx.out.report.Line("WARNING: Area found with multiple type assignments, will be output as Placement");
 
             guarded = true;
-            const int16_t n = OutlinePointCount(area->GetCount());
+            const int16_t n = outline::OutlinePointCount(area->GetCount());
             if (n == 0) {
                 // An empty area ends the whole section; the export itself goes on.
                 run::ShowMessage(ctx, "No Area Outline", "Area Outline Warning", run::MsgIcon::Information);
                 return;
             }
-            std::vector<RawPoint> raw(static_cast<size_t>(n));
-            for (int32_t i = 0; i < n; ++i) {
-                design::Point* point = area->GetItem(i);
-                RawPoint& p = raw[static_cast<size_t>(i)];
-                p.x = point->GetPositionX();
-                p.y = point->GetPositionY();
-                p.type = point->GetPtType();
-            }
-            ApplyArcAngles(raw);
-            const std::vector<WrittenPoint> points = CompactOutline(raw);
+            std::vector<outline::RawPoint> raw = outline::ReadIndexedPoints(*area, n);
+            int32_t loop = 0;
+            const std::vector<outline::WrittenPoint> points = outline::OutlineLoops(raw, loop);
 
             run::LineWriter& out = ctx.out.board;
             if (ctx.options.IsIdf3()) out.Text("." + section).Tab(30).Text("ECAD").EndLine();
@@ -71,17 +70,17 @@ void WriteAreas(run::ExportContext& ctx) {
             // The host may hand the height as text with a unit or nothing readable; the lenient
             // reading takes what number there is and 0 otherwise.
             double height = run::LenientRead(run::VariantText(area->GetHeight(), ctx.Separator()));
-            height = std::max(height, 0.0) / ctx.run.UnitDivisor;
-            if (!std::isfinite(height)) throw std::domain_error("area height cannot be converted");
+            height = run::OutputLength(std::max(height, 0.0), ctx.run.UnitDivisor);
             out.Line(run::NumberText(height, ctx.Separator()));
-            WriteOutlinePoints(out, points, ctx.run.UnitDivisor, ctx.Separator(), ctx.options.FormatSelected(4));
+            WriteOutlinePoints(out, points, ctx.run.UnitDivisor, ctx.Separator(), ctx.options.ReplaceOutlineCommas());
             out.Line(".END_" + section);
         }
-    } catch (const std::exception&) {
+    } catch (const run::SectionStop&) {
         if (!guarded) throw;
-        ctx.run.ContinueExport = false;
-        run::ShowMessage(ctx, "An error occured calculating an Area Outline", "Calculation Error",
-                         run::MsgIcon::Information);
+        stop();
+    } catch (const design::HostError&) {
+        if (!guarded) throw;
+        stop();
     }
 }
 

@@ -1,96 +1,51 @@
 #include "board/board_outline.h"
 
-#include <cmath>
-#include <stdexcept>
 
+#include "run/export_context.h"
 #include "run/number_format.h"
+#include "run/output_units.h"
+#include "run/section_stop.h"
 
 namespace corvane::board {
 
-namespace {
-
-// A length in output units; a zero divisor or an overflow is a conversion failure, not infinity.
-double OutputLength(double designUnits, int32_t unitDivisor) {
-    double value = designUnits / unitDivisor;
-    if (!std::isfinite(value)) throw std::domain_error("length cannot be converted");
-    return value;
-}
-
-}  // namespace
-
-int16_t OutlinePointCount(int32_t count) {
-    if (count < 0 || count > 32767) throw std::out_of_range("outline point count out of range");
-    return static_cast<int16_t>(count);
-}
-
-void WriteOutlinePoints(run::LineWriter& out, const std::vector<WrittenPoint>& points,
+void WriteOutlinePoints(run::LineWriter& out, const std::vector<outline::WrittenPoint>& points,
                         int32_t unitDivisor, char separator, bool replaceCommas) {
-    for (const WrittenPoint& p : points) {
-        std::string x = run::NumberText(OutputLength(p.x, unitDivisor), separator);
-        std::string y = run::NumberText(OutputLength(p.y, unitDivisor), separator);
+    for (const outline::WrittenPoint& p : points) {
+        const std::string x = run::NumberText(run::OutputLength(p.x, unitDivisor), separator, replaceCommas);
+        const std::string y = run::NumberText(run::OutputLength(p.y, unitDivisor), separator, replaceCommas);
         // The angle is always whole degrees, so its text never carries a separator.
-        std::string angle = run::NumberText(static_cast<double>(p.angle), separator);
-        if (replaceCommas) {
-            x = run::ReplaceCommas(std::move(x));
-            y = run::ReplaceCommas(std::move(y));
-            angle = run::ReplaceCommas(std::move(angle));
-        }
-        out.Text(run::NumberItem(p.loop, separator)).Tab(10).Text(x).Tab(30).Text(y).Tab(50).Text(angle);
-        out.EndLine();
+        const std::string angle = run::NumberText(static_cast<double>(p.angle), separator, replaceCommas);
+        outline::WritePointLine(out, p.loop, separator, x, y, angle);
     }
 }
 
 void WriteBoardOutline(run::ExportContext& ctx) {
-    try {
+    const bool written = run::CompletesOrStops([&] {
         design::Board* board = ctx.Design().GetBoard();
-        const int16_t n = OutlinePointCount(board->GetCount());
+        const int16_t n = outline::OutlinePointCount(board->GetCount());
         if (n == 0) {
             // An outline-less board is allowed: the file simply goes on with the next section.
             run::ShowMessage(ctx, "No Board Outline", "Board Outline Warning", run::MsgIcon::Information);
             return;
         }
 
-        std::vector<RawPoint> raw(static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i) {
-            RawPoint& p = raw[static_cast<size_t>(i)];
-            p.x = board->GetItem(i)->GetPositionX();
-            p.y = board->GetItem(i)->GetPositionY();
-            p.type = board->GetItem(i)->GetPtType();
-        }
-        ApplyArcAngles(raw);
-        const std::vector<WrittenPoint> points = CompactOutline(raw);
+        std::vector<outline::RawPoint> raw = outline::ReadIndexedPoints(*board, n);
+        int32_t loop = 0;
+        const std::vector<outline::WrittenPoint> points = outline::OutlineLoops(raw, loop);
 
         run::LineWriter& out = ctx.out.board;
         if (ctx.options.IsIdf3()) out.Text(".BOARD_OUTLINE").Tab(30).Text("MCAD").EndLine();
         else out.Line(".BOARD_OUTLINE");
         // The thickness goes out exactly as typed: it is the user's own text, in output units.
         out.Line(ctx.options.BoardThickness);
-        WriteOutlinePoints(out, points, ctx.run.UnitDivisor, ctx.Separator(), ctx.options.FormatSelected(4));
+        WriteOutlinePoints(out, points, ctx.run.UnitDivisor, ctx.Separator(), ctx.options.ReplaceOutlineCommas());
         out.Line(".END_BOARD_OUTLINE");
-    } catch (const std::exception&) {
+    });
+    if (!written) {
         ctx.run.ContinueExport = false;
         run::ShowMessage(ctx, "An error occured reading the Board Outline", "Read Error",
                          run::MsgIcon::Information);
     }
-}
-
-void ThicknessFromBoardLayer(run::ExportOptions& options, design::Design& design,
-                             const std::string& boardLayer, char separator) {
-    auto layers = design.GetLayers();
-    design::Layer* layer = nullptr;
-    // No early stop: when several layers carry the name, the last one with a thickness wins.
-    while (layers->Next(layer)) {
-        if (!run::EqualsNoCase(layer->Name(), boardLayer)) continue;
-        std::string millimetres = LayerThicknessText(layer->Thickness(), separator);
-        if (!millimetres.empty()) options.BoardThickness = millimetres;
-    }
-}
-
-std::string LayerThicknessText(const design::Variant& thickness, char separator) {
-    if (run::VariantText(thickness, separator).empty()) return std::string();
-    double value = 0;
-    if (!run::GeneralReadVariant(thickness, separator, value)) throw design::HostError("layer thickness is no number");
-    return run::NumberText(value / 100000, separator);
 }
 
 }  // namespace corvane::board

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "board/arc_geometry.h"
-#include "run/export_context.h"
+#include "outline/arc_geometry.h"
+#include "design/design_model.h"
+#include "run/export_context_fwd.h"
 
 namespace corvane::board {
 
@@ -13,24 +14,10 @@ namespace corvane::board {
 // ContinueExport; a board without points shows a warning and writes nothing.
 void WriteBoardOutline(run::ExportContext& ctx);
 
-// A layer's Thickness (design units) as millimetre text; empty when the layer gives none. Throws
-// HostError when the thickness is no number.
-std::string LayerThicknessText(const design::Variant& thickness, char separator);
-
-// Sets options.BoardThickness to the thickness in millimetres of the design layer named
-// boardLayer (the last matching layer with a thickness wins); keeps it when none has one. Host
-// failures are not caught here; a thickness text that is no number throws HostError.
-void ThicknessFromBoardLayer(run::ExportOptions& options, design::Design& design,
-                             const std::string& boardLayer, char separator);
-
 // The point lines shared by the board outline and the areas: the loop number as a number item,
 // then x, y (design units / unitDivisor, output units) and the angle (degrees) as number texts at
 // columns 10, 30 and 50. replaceCommas passes the three texts through ReplaceCommas.
-void WriteOutlinePoints(run::LineWriter& out, const std::vector<WrittenPoint>& points,
+void WriteOutlinePoints(run::LineWriter& out, const std::vector<outline::WrittenPoint>& points,
                         int32_t unitDivisor, char separator, bool replaceCommas);
-
-// Reads a host outline's point count as the 16-bit count the writers hold: throws
-// std::out_of_range for a count above 32767 (or below 0).
-int16_t OutlinePointCount(int32_t count);
 
 }  // namespace corvane::board

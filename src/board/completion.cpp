@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "run/export_context.h"
+
 namespace corvane::board {
 
 std::string CompletionText(int16_t generatedShapes, int16_t libraryParts) {

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <limits>
-#include <stdexcept>
+#include <utility>
 
+#include "run/export_context.h"
 #include "run/number_format.h"
+#include "run/output_units.h"
+#include "run/section_stop.h"
 
 namespace corvane::board {
 
@@ -14,19 +17,16 @@ namespace {
 // passed over and the value it would have produced keeps its start value.
 template <class Step>
 void Skippable(Step&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
+    run::CompletesOrStops(std::forward<Step>(step));
 }
 
-double Out(double designUnits, const run::ExportRun& run) { return designUnits / run.UnitDivisor; }
+double Out(double designUnits, const run::ExportRun& run) { return run::OutputLength(designUnits, run.UnitDivisor); }
 
 }  // namespace
 
 void HoleList::Add(HoleEntry entry) {
     if (entries_.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        throw std::length_error("too many drilled holes");
+        throw run::SectionStop("too many drilled holes");
     entries_.push_back(std::move(entry));
 }
 
@@ -35,7 +35,7 @@ void AddHoleAttributeHole(run::ExportContext& ctx, HoleList& holes, design::Comp
     HoleEntry e;
     // The attribute holds the diameter as the user typed it, in output units: no division.
     if (!run::GeneralReadVariant(attribute.Value(), ctx.Separator(), e.Diameter))
-        throw std::invalid_argument("hole attribute value is no number");
+        throw run::SectionStop("hole attribute value is no number");
     e.x = Out(component.GetPositionX(), ctx.run);
     e.y = Out(component.GetPositionY(), ctx.run);
     e.Owner = componentName;
@@ -59,7 +59,7 @@ void AddThroughHolePins(run::ExportContext& ctx, HoleList& holes, design::Compon
     int64_t number = 0;  // every pin counts, through-hole or not
     while (pins->Next(pin)) {
         ++number;
-        if (pin->GetSide() != 3) continue;
+        if (pin->GetSide() != design::kThroughHolePinSide) continue;
         HoleEntry e;
         e.Diameter = Out(pin->GetAssign()->DrillSize(), ctx.run);
         e.x = Out(pin->GetPositionX(), ctx.run);
@@ -81,13 +81,7 @@ void AddViaHoles(run::ExportContext& ctx, HoleList& holes) {
     for (int32_t netStep = 0; netStep < netCount; ++netStep) {
         design::Net* net = nullptr;
         bool more = true;
-        bool failed = false;
-        try {
-            more = nets->Next(net);
-        } catch (const std::exception&) {
-            failed = true;
-        }
-        if (failed) continue;
+        if (!run::CompletesOrStops([&] { more = nets->Next(net); })) continue;
         if (!more || net == nullptr) break;
 
         std::string owner;
@@ -101,19 +95,13 @@ void AddViaHoles(run::ExportContext& ctx, HoleList& holes) {
         Skippable([&] {
             int32_t count = vias->GetCount();
             if (count > std::numeric_limits<int16_t>::max() || count < std::numeric_limits<int16_t>::min())
-                throw std::overflow_error("via count does not fit in 16 bits");
+                throw run::SectionStop("via count does not fit in 16 bits");
             viaCount = static_cast<int16_t>(count);
         });
         for (int16_t viaStep = 0; viaStep < viaCount; ++viaStep) {
             design::Via* via = nullptr;
             bool viaMore = true;
-            bool viaFailed = false;
-            try {
-                viaMore = vias->Next(via);
-            } catch (const std::exception&) {
-                viaFailed = true;
-            }
-            if (viaFailed) continue;
+            if (!run::CompletesOrStops([&] { viaMore = vias->Next(via); })) continue;
             if (!viaMore || via == nullptr) break;
             HoleEntry e;
             e.Owner = owner;
@@ -133,15 +121,10 @@ void WriteDrilledHoles(run::ExportContext& ctx, const HoleList& holes) {
     if (!holes.Empty() && ctx.options.chkOutputDrilledHoles == 1) {
         for (const HoleEntry& e : holes.Entries()) {
             Skippable([&] {
-                std::string diameter = run::NumberText(e.Diameter, sep);
-                std::string x = run::NumberText(e.x, sep);
-                std::string y = run::NumberText(e.y, sep);
-                if (ctx.options.chkLocale == 1) {
-                    diameter = run::ReplaceCommas(std::move(diameter));
-                    x = run::ReplaceCommas(std::move(x));
-                    y = run::ReplaceCommas(std::move(y));
-                }
-                out.Text(diameter).Tab(10).Text(x).Tab(30).Text(y).Tab(50).Text("PTH").Tab(60).Text(e.Owner);
+                const bool commas = ctx.options.chkLocale == 1;
+                out.Text(run::NumberText(e.Diameter, sep, commas))
+                    .Tab(10).Text(run::NumberText(e.x, sep, commas))
+                    .Tab(30).Text(run::NumberText(e.y, sep, commas)).Tab(50).Text("PTH").Tab(60).Text(e.Owner);
                 // IDF 3.0 wants the hole's type and owner: every hole is a mounting hole of the
                 // electrical side, whichever rule added it.
                 if (idf3) out.Text(" MTG   ECAD");

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "run/export_context.h"
+#include "design/design_model.h"
+#include "run/export_context_fwd.h"
 
 namespace corvane::board {
 

@@ -1,15 +1,16 @@
 #include "board/placement.h"
 
 #include <cmath>
-#include <exception>
 #include <limits>
-#include <stdexcept>
 
 #include "board/completion.h"
 #include "board/drilled_holes.h"
 #include "library/library_entry.h"
 #include "library/name_rules.h"
+#include "run/export_context.h"
 #include "run/number_format.h"
+#include "run/output_units.h"
+#include "run/section_stop.h"
 
 namespace corvane::board {
 
@@ -79,10 +80,7 @@ void WriteNamesLine(run::ExportContext& ctx, const Placed& p) {
 void WritePositionLine(run::ExportContext& ctx, const Placed& p) {
     const char sep = ctx.Separator();
     const bool commas = ctx.options.chkLocale == 1;
-    auto text = [&](double value) {
-        std::string t = run::NumberText(value, sep);
-        return commas ? run::ReplaceCommas(std::move(t)) : t;
-    };
+    auto text = [&](double value) { return run::NumberText(value, sep, commas); };
     run::LineWriter& out = ctx.out.board;
     out.Text(text(p.x)).Tab(30).Text(text(p.y));
     if (ctx.options.IsIdf3()) {
@@ -110,8 +108,8 @@ bool PlaceComponent(run::ExportContext& ctx, design::Component& c, HoleList& hol
     p.packageName = c.GetRefName();
     p.altName = c.GetAltName();
     p.partName = c.GetPartName();
-    p.x = c.GetPositionX() / ctx.run.UnitDivisor;
-    p.y = c.GetPositionY() / ctx.run.UnitDivisor;
+    p.x = run::OutputLength(c.GetPositionX(), ctx.run.UnitDivisor);
+    p.y = run::OutputLength(c.GetPositionY(), ctx.run.UnitDivisor);
     p.rotation = c.GetOrientation() / 10;  // tenths of a degree
     library::CheckInvalidChars(ctx, p.packageName);
     library::CheckInvalidChars(ctx, p.altName);
@@ -161,10 +159,10 @@ bool WriteComponents(run::ExportContext& ctx, HoleList& holes) {
     double mountingOffset = 0;
     design::Component* component = nullptr;
     while (components->Next(component)) {
-        if (counter == std::numeric_limits<int16_t>::max()) throw std::overflow_error("more than 32767 components");
+        if (counter == std::numeric_limits<int16_t>::max()) throw run::SectionStop("more than 32767 components");
         ++counter;
         const int32_t total = components->GetCount();  // asked again: the host may change it
-        if (total <= 0) throw std::domain_error("component count dropped to zero");
+        if (total <= 0) throw run::SectionStop("component count dropped to zero");
         ctx.ui.SetProgress(static_cast<float>(95.0 * counter / total));
         run.CurrentComponent = component;
         if (!PlaceComponent(ctx, *component, holes, mountingOffset)) {
@@ -181,24 +179,21 @@ bool WriteComponents(run::ExportContext& ctx, HoleList& holes) {
 
 void WritePlacement(run::ExportContext& ctx) {
     HoleList holes;
-    try {
-        if (!WriteComponents(ctx, holes)) return;
-    } catch (const std::exception&) {
+    bool more = true;
+    if (!run::CompletesOrStops([&] { more = WriteComponents(ctx, holes); })) {
         ctx.run.ContinueExport = false;
         ctx.ui.SetProgress(0);
         run::ShowMessage(ctx, "An error occurred  reading component information", "OLE Read Error",
                          run::MsgIcon::Information);
         return;
     }
+    if (!more) return;
     // From the via walk on nothing ends the writer: each of these skips what fails.
     AddViaHoles(ctx, holes);
     WriteDrilledHoles(ctx, holes);
     ShowCompletionMessage(ctx);
     ctx.run.CurrentComponent = nullptr;
-    try {
-        ctx.ui.SetProgress(0);
-    } catch (const std::exception&) {
-    }
+    ctx.ui.SetProgress(0);
 }
 
 bool IsExcludedByStem(const run::ExportOptions& options, const std::string& name) {

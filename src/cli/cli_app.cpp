@@ -147,9 +147,9 @@ std::string ApplyFlags(const Flags& flags, run::ExportOptions& o, run::HostConne
                        std::ostream& err) {
     if (const std::string* v = flags.Value("--idf")) o.IDFSyntax = *v;
     if (const std::string* v = flags.Value("--units")) {
-        if (*v == "mm") o.IDFUnits = 0;
-        else if (*v == "thou") o.IDFUnits = 1;
-        else if (*v == "inch") o.IDFUnits = 3;
+        if (*v == "mm") o.IDFUnits = run::kUnitsMm;
+        else if (*v == "thou") o.IDFUnits = run::kUnitsThou;
+        else if (*v == "inch") o.IDFUnits = run::kUnitsInch;
         else return "--units takes mm, thou or inch";
         try {
             run::UnitsChanged(o, host, layers, separator);
@@ -232,7 +232,7 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
     bool pcb = false;
     try {
         if (!host.CurrentDesign) throw design::HostError("no design");
-        pcb = host.CurrentDesign->GetType() == 1;
+        pcb = host.CurrentDesign->GetType() == design::kPcbDesignType;
         if (pcb) run::LoadDesignDefaults(options, host, files, layers, sep);
     } catch (const std::exception&) {
         // as the window: the same message, and the export is possible only if the type was 1

@@ -20,6 +20,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The host's codes that the translator tests.
+inline constexpr int32_t kPcbDesignType = 1;         // Design::GetType of a PCB design
+inline constexpr int32_t kComponentLayerType = 4;    // Layer::Type of layers that carry component outlines
+inline constexpr int32_t kBoardLayerType = 5;        // Layer::Type of layers that give the board thickness
+inline constexpr int32_t kTopPhysicalLayer = 1;      // Layer::PhysicalLayer of the top side
+inline constexpr int16_t kThroughHolePinSide = 3;    // Pin::GetSide of a through-hole pin
+
 // A value the host hands back as a variant: text or number. Readers convert it as their section says.
 using Variant = std::variant<std::string, double>;
 
@@ -75,7 +82,7 @@ public:
 class Pin {
 public:
     virtual ~Pin() = default;
-    virtual int16_t GetSide() = 0;  // 3 is a through-hole pin
+    virtual int16_t GetSide() = 0;  // kThroughHolePinSide for a through-hole pin
     virtual PadAssign* GetAssign() = 0;
     virtual double GetPositionX() = 0;
     virtual double GetPositionY() = 0;
@@ -149,7 +156,7 @@ class Design {
 public:
     virtual ~Design() = default;
     virtual std::string Name() = 0;  // full path of the design file
-    virtual int32_t GetType() = 0;   // 1 for a PCB design
+    virtual int32_t GetType() = 0;   // kPcbDesignType for a PCB design
     virtual void AllSheets(bool value) = 0;
     virtual std::unique_ptr<Collection<Layer>> GetLayers() = 0;
     virtual Board* GetBoard() = 0;

@@ -4,6 +4,7 @@
 
 #include "run/export_options.h"
 #include "run/number_format.h"
+#include "run/section_stop.h"
 
 namespace corvane::design {
 
@@ -21,11 +22,10 @@ int16_t ReleaseNumber(const std::string& version) {
     if (version.size() < 5) return 0;
     double value = 0;
     if (!run::GeneralRead(std::string_view(version).substr(4), '.', value)) return 0;
-    try {
-        return run::RoundToInt16(value);
-    } catch (const std::exception&) {
-        return 0;
-    }
+    int16_t release = 0;
+    // A number too large for 16 bits counts as no release number.
+    run::CompletesOrStops([&] { release = run::RoundToInt16(value); });
+    return release;
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ bool SplitDesignPath(const std::string& path, std::string& directory, std::strin
     return true;
 }
 
-void ConnectToHost(run::HostConnection& host, Application* runningHost, run::UserInteraction& ui,
+void ConnectToHost(HostConnection& host, Application* runningHost, run::UserInteraction& ui,
                    bool allSheets) {
     host.HostConnected = false;
     int16_t major = 0, minor = 0;
@@ -49,7 +49,7 @@ void ConnectToHost(run::HostConnection& host, Application* runningHost, run::Use
         host.HostVersion = runningHost->GetCadstarVersion();
         if (!DigitAt(host.HostVersion, 0, major) || !DigitAt(host.HostVersion, 2, minor))
             throw HostError("version text cannot be read");
-    } catch (const std::exception&) {
+    } catch (const HostError&) {
         ui.MessageBox("The Cadstar OLE Server could not be found\rPlease check that Cadstar 3.0.1 or later is running",
                       "Cadstar OLE Server Not Found", run::MsgIcon::Information, run::MsgButtons::Ok);
         return;
@@ -60,7 +60,7 @@ void ConnectToHost(run::HostConnection& host, Application* runningHost, run::Use
         std::string shown = host.HostVersion;
         try {
             shown = runningHost->GetCadstarVersion();
-        } catch (const std::exception&) {
+        } catch (const HostError&) {
             // the text already read stands in for it
         }
         ui.MessageBox("This program requires Cadstar for Windows Version 3.0.1 or later\r"
@@ -75,7 +75,7 @@ void ConnectToHost(run::HostConnection& host, Application* runningHost, run::Use
         std::string name = host.CurrentDesign->Name();
         if (!name.empty()) SplitDesignPath(name, host.DesignDirectory, host.DesignFileName);
         if (allSheets) host.CurrentDesign->AllSheets(true);
-    } catch (const std::exception&) {
+    } catch (const HostError&) {
         // From here on a failure is silent: the window asks the design's type next.
     }
 }

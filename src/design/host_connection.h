@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "run/run_state.h"
+#include "design/host_state.h"
 #include "run/user_interaction.h"
 
 namespace corvane::design {
 
 // Fills the connection from the running host (null: no running host) and shows its own messages.
 // allSheets is the Options window's All Sheets setting at this moment.
-void ConnectToHost(run::HostConnection& host, Application* runningHost, run::UserInteraction& ui,
+void ConnectToHost(HostConnection& host, Application* runningHost, run::UserInteraction& ui,
                    bool allSheets = false);
 
 // Splits a design path at its last "\" or "/": directory (with the separator) and file name.

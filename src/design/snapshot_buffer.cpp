@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <new>
 
-#include "design/snapshot_loader.h"
+#include "design/snapshot_error.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/mman.h>

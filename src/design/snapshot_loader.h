@@ -2,19 +2,12 @@
 // Loads a design snapshot file (JSON) into the in-memory design: the stand-in for the running host.
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "design/memory_design.h"
+#include "design/snapshot_error.h"
 
 namespace corvane::design {
-
-// A snapshot that cannot be loaded. what() is one line naming the file and the place:
-// "FILE:LINE:COLUMN: message" or "FILE: design.components[3].x: expected a number".
-class SnapshotError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Throws SnapshotError. The design's name defaults to the snapshot's own path.
 std::unique_ptr<memory::MemApplication> LoadSnapshot(const std::string& path);

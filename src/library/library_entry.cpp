@@ -6,44 +6,36 @@
 #include <stdexcept>
 #include <vector>
 
-#include "board/arc_geometry.h"
 #include "library/name_rules.h"
 #include "library/point_lines.h"
 #include "library/shape_height.h"
+#include "outline/arc_geometry.h"
+#include "run/export_context.h"
 #include "run/number_format.h"
+#include "run/section_stop.h"
 
 namespace corvane::library {
 
 namespace {
 
-constexpr int16_t kLoopEnd = 1;
-constexpr int16_t kArcCentre = 5;
-
-const char* UnitKeyword(const run::ExportOptions& o) {
-    if (o.UnitsSelected(0)) return "MM";
-    if (o.UnitsSelected(1)) return "THOU";
-    if (o.UnitsSelected(2)) return "CM";
-    return "INCH";
-}
-
 int16_t Checked16(int32_t value, const char* what) {
     if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
-        throw std::overflow_error(what);
+        throw run::SectionStop(what);
     return static_cast<int16_t>(value);
 }
 
 // Reads an outline's points relative to the component's position (x0, y0). The host announces
 // the count first; an empty outline or one that delivers more points than announced is broken,
 // and points it delivers short of the count stay at 0 with type 0.
-std::vector<RawPoint> ReadOutlinePoints(design::Outline& outline, double x0, double y0) {
-    const int16_t n = Checked16(outline.GetPtCount(), "outline point count does not fit in 16 bits");
-    if (n <= 0) throw std::runtime_error("outline without points");
-    std::vector<RawPoint> points(static_cast<size_t>(n));
-    outline.Reset();
+std::vector<outline::RawPoint> ReadOutlinePoints(design::Outline& shape, double x0, double y0) {
+    const int16_t n = Checked16(shape.GetPtCount(), "outline point count does not fit in 16 bits");
+    if (n <= 0) throw run::SectionStop("outline without points");
+    std::vector<outline::RawPoint> points(static_cast<size_t>(n));
+    shape.Reset();
     design::Point* point = nullptr;
     size_t i = 0;
-    while (outline.NextPt(point)) {
-        if (i >= points.size()) throw std::runtime_error("outline has more points than announced");
+    while (shape.NextPt(point)) {
+        if (i >= points.size()) throw run::SectionStop("outline has more points than announced");
         points[i].x = point->GetPositionX() - x0;
         points[i].y = point->GetPositionY() - y0;
         points[i].type = point->GetPtType();
@@ -52,38 +44,19 @@ std::vector<RawPoint> ReadOutlinePoints(design::Outline& outline, double x0, dou
     return points;
 }
 
-// The arc angles of an outline: each arc's angle stands on its end point, in whole degrees. A
-// centre at either end has no start or end point.
-std::vector<double> ArcAngles(const std::vector<RawPoint>& p) {
-    std::vector<double> angle(p.size(), 0.0);
-    for (size_t i = 0; i < p.size(); ++i) {
-        if (p[i].type != kArcCentre) continue;
-        if (i == 0 || i + 1 >= p.size()) throw std::runtime_error("arc centre at the end of an outline");
-        angle[i] = board::ArcAngle(p[i - 1].type, p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
-        angle[i + 1] = run::RoundToInt16(angle[i]);
-    }
-    return angle;
-}
-
 // The outline without its arc centres, mirrored for the bottom side, each point numbered with the
 // loop it belongs to. loop runs on from one outline of the entry to the next.
-std::vector<OutputPoint> ToOutputPoints(const std::vector<RawPoint>& raw, bool bottom, int32_t& loop) {
-    const std::vector<double> angles = ArcAngles(raw);
-    std::vector<OutputPoint> points;
-    points.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i].type == kArcCentre) continue;
-        OutputPoint p;
-        p.x = bottom ? -raw[i].x : raw[i].x;
-        p.y = raw[i].y;
-        p.angle = static_cast<float>(bottom ? -angles[i] : angles[i]);
-        p.loop = Checked16(loop, "loop number does not fit in 16 bits");
-        points.push_back(p);
-        if (raw[i].type == kLoopEnd) ++loop;
+std::vector<outline::WrittenPoint> EntryLoops(std::vector<outline::RawPoint>& raw, bool bottom, int32_t& loop) {
+    std::vector<outline::WrittenPoint> points = outline::OutlineLoops(raw, loop);
+    if (bottom) {
+        for (outline::WrittenPoint& p : points) {
+            p.x = -p.x;
+            p.angle = -p.angle;
+        }
     }
     // An outline not closed by a loop end still is a loop of its own: the next outline must not
     // continue it under the same number, nor open the entry a second time.
-    if (!raw.empty() && raw.back().type != kLoopEnd) ++loop;
+    if (!raw.empty() && raw.back().type != outline::kPtLoopEnd) ++loop;
     return points;
 }
 
@@ -118,7 +91,7 @@ void WriteNewEntry(run::ExportContext& ctx, const std::string& partName, const s
     const double x0 = component.GetPositionX();
     const double y0 = component.GetPositionY();
     const ComponentExtent extent = ReadExtent(component);
-    const std::string unitKeyword = UnitKeyword(o);
+    const run::OutputUnit& unit = run::SelectedUnit(o);
 
     bool open = false;       // the opening lines have been written
     bool used = false;       // an outline (real or generated) has produced points
@@ -130,45 +103,44 @@ void WriteNewEntry(run::ExportContext& ctx, const std::string& partName, const s
     std::unique_ptr<design::Collection<design::Outline>> outlines = component.GetOutlines();
     const int32_t count = outlines->GetCount();
     if (count != 0) {
-        design::Outline* outline = nullptr;
+        design::Outline* shape = nullptr;
         int32_t index = 0;
-        while (outlines->Next(outline)) {
+        while (outlines->Next(shape)) {
             ++index;
-            const std::string layer = outline->GetLayerName();
-            const bool isOpen = outline->GetOpen();
+            const std::string layer = shape->GetLayerName();
+            const bool isOpen = shape->GetOpen();
             const bool onLayer = run::EqualsNoCase(layer, o.IDFLayer) || run::EqualsNoCase(layer, o.BotIDFLayer);
             // Only the last outline can stand in for a missing shape, once it is clear that none
             // of the component's outlines is usable.
             const bool generate = o.chkAutoGen == 1 && index == count && !used && (isOpen || !onLayer);
             if (!((!isOpen && onLayer) || generate)) continue;
 
-            std::vector<RawPoint> raw;
+            std::vector<outline::RawPoint> raw;
             if (generate) {
-                outline->Reset();
+                shape->Reset();
                 raw = GeneratedShape(extent, x0, y0);
                 if (ctx.run.GeneratedShapeCount == std::numeric_limits<int16_t>::max())
-                    throw std::overflow_error("too many generated shapes");
+                    throw run::SectionStop("too many generated shapes");
                 ++ctx.run.GeneratedShapeCount;
                 generated = true;
             } else {
-                raw = ReadOutlinePoints(*outline, x0, y0);
+                raw = ReadOutlinePoints(*shape, x0, y0);
             }
-            std::vector<OutputPoint> points = ToOutputPoints(raw, bottom, loop);
-            used = true;
-
             PlanePoint circleCentre;
             if (raw.size() > 1) circleCentre = {raw[1].x, raw[1].y};
+            std::vector<outline::WrittenPoint> points = EntryLoops(raw, bottom, loop);
+            used = true;
 
             if (!heightRead) {
-                height = ReadHeightAndProperties(ctx, component, unitKeyword);
+                height = ReadHeightAndProperties(ctx, component, unit);
                 mountingOffset = height.mountingOffset;
                 heightRead = true;
             }
             if (!open) {
-                WriteOpeningLines(ctx, partName, packageName, unitKeyword, height.heightText);
+                WriteOpeningLines(ctx, partName, packageName, unit.libraryKeyword, height.heightText);
                 open = true;
             }
-            WritePointLines(ctx, std::move(points), circleCentre, bottom, rotation, unitKeyword);
+            WritePointLines(ctx, std::move(points), circleCentre, bottom, rotation, unit);
         }
     }
 
@@ -208,7 +180,7 @@ bool RememberLibraryKey(run::ExportRun& run, const std::string& key) {
     std::string upper = run::ToUpperAscii(key);
     if (run.LibraryPartKeys.count(upper) != 0) return false;
     if (run.LibraryPartCount == std::numeric_limits<int16_t>::max())
-        throw std::overflow_error("too many part types");
+        throw run::SectionStop("too many part types");
     run.LibraryPartKeys.insert(std::move(upper));
     run.LibraryPartNames.push_back(key);
     ++run.LibraryPartCount;
@@ -221,9 +193,7 @@ void WriteLibraryEntry(run::ExportContext& ctx, std::string& partName, std::stri
     std::string key;
     if (!PrepareNames(ctx, partName, refName, altName, component, key)) return;
     if (!RememberLibraryKey(ctx.run, key)) return;
-    try {
-        WriteNewEntry(ctx, partName, refName, component, side, rotation, mountingOffset);
-    } catch (const std::exception&) {
+    if (!run::CompletesOrStops([&] { WriteNewEntry(ctx, partName, refName, component, side, rotation, mountingOffset); })) {
         // The key stays recorded and what was written stays in the files; the placement writer
         // ends the run.
         ctx.run.ContinueExport = false;

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "run/export_context.h"
+#include "design/design_model.h"
+#include "run/export_context_fwd.h"
 
 namespace corvane::library {
 

@@ -1,9 +1,10 @@
 #include "library/name_rules.h"
 
 #include <cstdint>
-#include <stdexcept>
 
+#include "run/export_context.h"
 #include "run/number_format.h"
+#include "run/section_stop.h"
 
 namespace corvane::library {
 
@@ -68,7 +69,7 @@ bool PrepareNames(run::ExportContext& ctx, std::string& partName, std::string& r
 
     // 1. A component without a part name gets one of its own, so it also gets its own entry.
     if (partName.empty()) {
-        if (r.NoPartCount == INT16_MAX) throw std::overflow_error("too many components without a part name");
+        if (r.NoPartCount == INT16_MAX) throw run::SectionStop("too many components without a part name");
         r.NoPartCount = static_cast<int16_t>(r.NoPartCount + 1);
         partName = "NO_PART_";
         partName += std::to_string(r.NoPartCount);

@@ -1,9 +1,10 @@
 #include "library/point_lines.h"
 
 #include <cmath>
-#include <stdexcept>
 
+#include "run/export_context.h"
 #include "run/number_format.h"
+#include "run/section_stop.h"
 
 namespace corvane::library {
 
@@ -23,28 +24,19 @@ double RoundToThousandths(double value) { return RoundHalfEven(value * 1000) / 1
 // A number text as it goes into a point line: with chkLocale the comma of a comma locale becomes a
 // point, as the target systems expect.
 std::string CoordinateText(const run::ExportContext& ctx, double value) {
-    std::string text = run::NumberText(value, ctx.Separator());
-    if (ctx.options.chkLocale == 1) text = run::ReplaceCommas(std::move(text));
-    return text;
+    return run::NumberText(value, ctx.Separator(), ctx.options.chkLocale == 1);
 }
 
 bool LeftOut(const run::ExportContext& ctx, int16_t loop) { return ctx.options.chkCutouts == 1 && loop > 0; }
 
-void WriteLine(run::ExportContext& ctx, int16_t loop, const std::string& x, const std::string& y,
-               const std::string& angle) {
-    ctx.out.library.Text(run::NumberItem(loop, ctx.Separator()))
-        .Tab(10).Text(x).Tab(30).Text(y).Tab(50).Text(angle)
-        .EndLine();
-}
-
 }  // namespace
 
-double ToOutputUnits(double designUnits, const std::string& unitKeyword, int32_t unitDivisor, char separator) {
-    if (unitKeyword != "INCH") return designUnits / unitDivisor;
-    double thou = designUnits / 2540;
+double ToOutputUnits(double designUnits, const run::OutputUnit& unit, int32_t unitDivisor, char separator) {
+    if (!unit.viaThou) return run::OutputLength(designUnits, unitDivisor);
+    double thou = run::OutputLength(designUnits, run::kOutputUnits[run::kUnitsThou].divisor);
     std::string text = run::NumberText(thou, separator);
     if (text.size() > 8 && !run::GeneralRead(std::string_view(text).substr(0, 8), separator, thou))
-        throw std::domain_error("inch coordinate cannot be converted");
+        throw run::SectionStop("inch coordinate cannot be converted");
     return thou / 1000;
 }
 
@@ -78,8 +70,8 @@ std::string PadRight(std::string text, size_t width) {
     return text;
 }
 
-void WritePointLines(run::ExportContext& ctx, std::vector<OutputPoint> points, PlanePoint circleCentre,
-                     bool bottom, double rotation, const std::string& unitKeyword) {
+void WritePointLines(run::ExportContext& ctx, std::vector<outline::WrittenPoint> points, PlanePoint circleCentre,
+                     bool bottom, double rotation, const run::OutputUnit& unit) {
     const char sep = ctx.Separator();
     const int32_t divisor = ctx.run.UnitDivisor;
     // IDF 3.0 has its own form for an outline of three points whose second point ends a half
@@ -100,7 +92,7 @@ void WritePointLines(run::ExportContext& ctx, std::vector<OutputPoint> points, P
     int16_t secondLoop = 0;
 
     for (size_t j = 0; j < points.size(); ++j) {
-        const OutputPoint& p = points[j];
+        const outline::WrittenPoint& p = points[j];
         if (threePoint && j == 2 && fullCircle) {
             if (!LeftOut(ctx, secondLoop)) {
                 std::string x, y;
@@ -111,13 +103,13 @@ void WritePointLines(run::ExportContext& ctx, std::vector<OutputPoint> points, P
                     x = run::NumberItem(second.x, sep);
                     y = run::NumberItem(second.y, sep);
                 }
-                WriteLine(ctx, secondLoop, x, y, run::NumberItem(360, sep));
+                outline::WritePointLine(ctx.out.library, secondLoop, sep, x, y, run::NumberItem(360, sep));
             }
             continue;
         }
 
-        const double x = ToOutputUnits(p.x, unitKeyword, divisor, sep);
-        const double y = ToOutputUnits(p.y, unitKeyword, divisor, sep);
+        const double x = ToOutputUnits(p.x, unit, divisor, sep);
+        const double y = ToOutputUnits(p.y, unit, divisor, sep);
         const PlanePoint r = RotateBack(x, y, rotation, bottom);
         const double angle = static_cast<double>(p.angle);
 
@@ -134,7 +126,8 @@ void WritePointLines(run::ExportContext& ctx, std::vector<OutputPoint> points, P
         }
         if (threePoint && j == 2 && held && !LeftOut(ctx, secondLoop)) ctx.out.library.Line(heldLine);
         if (LeftOut(ctx, p.loop)) continue;
-        WriteLine(ctx, p.loop, CoordinateText(ctx, r.x), CoordinateText(ctx, r.y), CoordinateText(ctx, angle));
+        outline::WritePointLine(ctx.out.library, p.loop, sep, CoordinateText(ctx, r.x), CoordinateText(ctx, r.y),
+                                CoordinateText(ctx, angle));
     }
 }
 

@@ -7,25 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "run/export_context.h"
+#include "outline/arc_geometry.h"
+#include "design/design_model.h"
+#include "run/export_context_fwd.h"
+#include "run/output_units.h"
 
 namespace corvane::library {
-
-// One point of an outline as the library entry hands it on.
-struct OutputPoint {
-    double x = 0, y = 0;  // design units, relative to the component's position; x negated on the bottom
-    float angle = 0;      // whole degrees of the arc ending here, 0 where none ends; negated on the bottom
-    int16_t loop = 0;     // loop number within the entry
-};
 
 struct PlanePoint {
     double x = 0, y = 0;
 };
 
-// A length in design units as output units. With "INCH" the value goes through thou and keeps at
-// most the first 8 characters of its thou text, so the inch value carries no more digits than that.
-// Throws when the cut thou text cannot be read back.
-double ToOutputUnits(double designUnits, const std::string& unitKeyword, int32_t unitDivisor, char separator);
+// A length in design units as output units. In inch the value goes through thou and keeps at most
+// the first 8 characters of its thou text, so the inch value carries no more digits than that.
+// Throws SectionStop when the length does not convert or the cut thou text cannot be read back.
+double ToOutputUnits(double designUnits, const run::OutputUnit& unit, int32_t unitDivisor, char separator);
 
 // Turns a point (output units) back by the component's rotation in degrees: by -rotation on the
 // top side, by +rotation on the bottom side, whose x arrives already mirrored. Rotations of exactly
@@ -35,11 +31,12 @@ PlanePoint RotateBack(double x, double y, double rotation, bool bottom);
 // Appends spaces while the text is not longer than width (a shorter text ends at width + 1).
 std::string PadRight(std::string text, size_t width);
 
-// Writes the point lines of one outline to the library file. circleCentre is the outline's second
+// Writes the point lines of one outline to the library file. points are in design units, relative
+// to the component's position, x and angle negated on the bottom, loop numbers within the entry. circleCentre is the outline's second
 // point as read from the host (relative to the component's position, x not yet mirrored): in IDF
 // 3.0 a three-point full circle is written as that centre and one point with the angle 360.
-// rotation in degrees; unitKeyword "MM", "THOU", "CM" or "INCH".
-void WritePointLines(run::ExportContext& ctx, std::vector<OutputPoint> points, PlanePoint circleCentre,
-                     bool bottom, double rotation, const std::string& unitKeyword);
+// rotation in degrees; unit is the entry's output unit.
+void WritePointLines(run::ExportContext& ctx, std::vector<outline::WrittenPoint> points, PlanePoint circleCentre,
+                     bool bottom, double rotation, const run::OutputUnit& unit);
 
 }  // namespace corvane::library

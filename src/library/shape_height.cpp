@@ -1,9 +1,11 @@
 #include "library/shape_height.h"
 
 #include <algorithm>
-#include <stdexcept>
 
+#include "run/export_context.h"
 #include "run/number_format.h"
+#include "run/output_units.h"
+#include "run/section_stop.h"
 
 namespace corvane::library {
 
@@ -23,12 +25,12 @@ std::string HostHeightText(run::ExportContext& ctx, design::Component& component
     const std::string text = run::VariantText(component.GetHeight(), sep);
     if (run::LenientRead(text) == -1) return "0";  // the host's "no height"
     double h = 0;
-    if (!run::GeneralRead(text, sep, h)) throw std::invalid_argument("component height is no number");
-    h /= ctx.run.UnitDivisor;
+    if (!run::GeneralRead(text, sep, h)) throw run::SectionStop("component height is no number");
+    h = run::OutputLength(h, ctx.run.UnitDivisor);
     // Read back with the user's separator, so that a comma locale keeps the fraction.
     double back = 0;
     if (!run::GeneralRead(run::NumberText(h, sep), sep, back))
-        throw std::invalid_argument("component height cannot be read back");
+        throw run::SectionStop("component height cannot be read back");
     std::string out = run::NumberText(back, sep);
     if (out.size() > 8) out.resize(8);
     return out;
@@ -45,24 +47,26 @@ ComponentExtent ReadExtent(design::Component& component) {
     return e;
 }
 
-std::vector<RawPoint> GeneratedShape(const ComponentExtent& extent, double x0, double y0) {
+std::vector<outline::RawPoint> GeneratedShape(const ComponentExtent& extent, double x0, double y0) {
     const double left = extent.lowerLeftX - x0;
     const double bottom = extent.lowerLeftY - y0;
     const double right = extent.lowerLeftX + extent.sizeX - x0;
     const double top = extent.lowerLeftY + extent.sizeY - y0;
-    return {{left, bottom, 2}, {left, top, 3}, {right, top, 2}, {right, bottom, 3}, {left, bottom, 1}};
+    // Corner codes 2 and 3 alternate as the system gives them; the last point ends the loop.
+    return {{left, bottom, 2, 0}, {left, top, 3, 0}, {right, top, 2, 0}, {right, bottom, 3, 0},
+            {left, bottom, outline::kPtLoopEnd, 0}};
 }
 
 int HostMajorVersion(run::ExportContext& ctx) {
-    if (ctx.host.HostApplication == nullptr) throw std::runtime_error("no host application");
+    if (ctx.host.HostApplication == nullptr) throw run::SectionStop("no host application");
     const std::string version = ctx.host.HostApplication->GetCadstarVersion();
     if (version.empty() || version[0] < '0' || version[0] > '9')
-        throw std::invalid_argument("host version text does not start with a digit");
+        throw run::SectionStop("host version text does not start with a digit");
     return version[0] - '0';
 }
 
 EntryHeight ReadHeightAndProperties(run::ExportContext& ctx, design::Component& component,
-                                    const std::string& unitKeyword) {
+                                    const run::OutputUnit& unit) {
     const run::ExportOptions& o = ctx.options;
     const char sep = ctx.Separator();
     EntryHeight result;
@@ -87,7 +91,7 @@ EntryHeight ReadHeightAndProperties(run::ExportContext& ctx, design::Component& 
     if (result.heightText == "0" && o.chkDefaultHeight == 1 && !o.DefaultHeight.empty())
         result.heightText = o.DefaultHeight;
     const std::string& h = result.heightText;
-    if (unitKeyword == "MM" && h.size() >= 2 && run::EqualsNoCase(std::string_view(h).substr(h.size() - 2), "mm"))
+    if (unit.millimetres && h.size() >= 2 && run::EqualsNoCase(std::string_view(h).substr(h.size() - 2), "mm"))
         result.heightText.resize(h.size() - 2);
     return result;
 }

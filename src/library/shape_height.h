@@ -7,16 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "run/export_context.h"
+#include "outline/arc_geometry.h"
+#include "design/design_model.h"
+#include "run/export_context_fwd.h"
+#include "run/output_units.h"
 
 namespace corvane::library {
-
-// A point of an outline as read: design units relative to the component's position, with the
-// host's point type code.
-struct RawPoint {
-    double x = 0, y = 0;
-    int16_t type = 0;
-};
 
 // The component's extent in design units.
 struct ComponentExtent {
@@ -27,7 +23,7 @@ ComponentExtent ReadExtent(design::Component& component);
 
 // The extent as a closed rectangle relative to the component's position (x0, y0): lower left,
 // upper left, upper right, lower right, lower left again; the last point ends the loop.
-std::vector<RawPoint> GeneratedShape(const ComponentExtent& extent, double x0, double y0);
+std::vector<outline::RawPoint> GeneratedShape(const ComponentExtent& extent, double x0, double y0);
 
 using PropertyList = std::vector<std::pair<std::string, std::string>>;
 
@@ -44,9 +40,9 @@ int HostMajorVersion(run::ExportContext& ctx);
 // Height text, mounting offset and property list of a new entry, in the order of their rules:
 // the host's height (host version 4 and later) in output units, cut to 8 characters; the height
 // attribute's text as it stands; the default height for a height of "0"; "mm" dropped from a
-// millimetre height. unitKeyword is the entry's ("MM", "THOU", "CM" or "INCH"). Host failures throw.
+// millimetre height. unit is the entry's output unit. Host failures throw.
 EntryHeight ReadHeightAndProperties(run::ExportContext& ctx, design::Component& component,
-                                    const std::string& unitKeyword);
+                                    const run::OutputUnit& unit);
 
 // The "PROP " lines of an IDF 3.0 entry (nothing for IDF 2.0 or when OutputProp is not set).
 void WritePropertyLines(run::ExportContext& ctx, const PropertyList& properties);

@@ -1,7 +1,7 @@
 #include "run/design_defaults.h"
 
-#include "board/board_outline.h"
 #include "run/number_format.h"
+#include "run/output_units.h"
 
 namespace corvane::run {
 
@@ -31,17 +31,17 @@ void LoadDesignDefaults(ExportOptions& options, HostConnection& host, OutputFile
     while (all->Next(layer)) {
         int32_t type = layer->Type();
         int32_t physical = layer->PhysicalLayer();
-        if (type == 4 && physical == 1) {
+        if (type == design::kComponentLayerType && physical == design::kTopPhysicalLayer) {
             layers.IDFLayer.push_back(layer->Name());
             options.IDFLayer = layers.IDFLayer.back();
-        } else if (type == 4 && physical > 1) {
+        } else if (type == design::kComponentLayerType && physical > design::kTopPhysicalLayer) {
             layers.BotIDFLayer.push_back(layer->Name());
             options.BotIDFLayer = layers.BotIDFLayer.back();
-        } else if (type == 5) {
+        } else if (type == design::kBoardLayerType) {
             layers.BoardLayer.push_back(layer->Name());
             layers.SelectedBoardLayer = layers.BoardLayer.back();
-            board::ThicknessFromBoardLayer(options, design, layers.SelectedBoardLayer, separator);
-            std::string mm = board::LayerThicknessText(layer->Thickness(), separator);
+            ThicknessFromBoardLayer(options, design, layers.SelectedBoardLayer, separator);
+            std::string mm = LayerThicknessText(layer->Thickness(), separator);
             if (!mm.empty()) options.BoardThickness = mm;
         }
     }
@@ -54,16 +54,28 @@ void ApplyFormatDefaults(ExportOptions& options, const HostConnection& host, Out
 
 void UnitsChanged(ExportOptions& options, HostConnection& host, const LayerLists& layers, char separator) {
     if (host.CurrentDesign && !layers.SelectedBoardLayer.empty())
-        board::ThicknessFromBoardLayer(options, *host.CurrentDesign, layers.SelectedBoardLayer, separator);
-    // The field is reset to 1.6 mm before conversion, so the factors below give exactly 62 thou and
-    // 0.062 inch whatever the layer said.
-    const double t = 1.6;
-    double value = t;
-    if (options.UnitsSelected(0)) value = t;
-    else if (options.UnitsSelected(1)) value = t * 38.75;
-    else if (options.UnitsSelected(2)) value = t / 10;
-    else value = t * 0.03875;
-    options.BoardThickness = NumberText(value, separator);
+        ThicknessFromBoardLayer(options, *host.CurrentDesign, layers.SelectedBoardLayer, separator);
+    // The field starts again from 1.6 mm whatever the layer said.
+    options.BoardThickness = NumberText(SelectedUnit(options).defaultThickness, separator);
+}
+
+void ThicknessFromBoardLayer(ExportOptions& options, design::Design& design,
+                             const std::string& boardLayer, char separator) {
+    auto layers = design.GetLayers();
+    design::Layer* layer = nullptr;
+    // No early stop: when several layers carry the name, the last one with a thickness wins.
+    while (layers->Next(layer)) {
+        if (!EqualsNoCase(layer->Name(), boardLayer)) continue;
+        std::string millimetres = LayerThicknessText(layer->Thickness(), separator);
+        if (!millimetres.empty()) options.BoardThickness = millimetres;
+    }
+}
+
+std::string LayerThicknessText(const design::Variant& thickness, char separator) {
+    if (VariantText(thickness, separator).empty()) return std::string();
+    double value = 0;
+    if (!GeneralReadVariant(thickness, separator, value)) throw design::HostError("layer thickness is no number");
+    return NumberText(value / kOutputUnits[kUnitsMm].divisor, separator);
 }
 
 }  // namespace corvane::run

@@ -12,9 +12,9 @@
 namespace corvane::run {
 
 struct LayerLists {
-    std::vector<std::string> IDFLayer;     // type 4 on physical layer 1
-    std::vector<std::string> BotIDFLayer;  // type 4 on a physical layer above 1
-    std::vector<std::string> BoardLayer;   // type 5, the hidden list
+    std::vector<std::string> IDFLayer;     // component layers on the top physical layer
+    std::vector<std::string> BotIDFLayer;  // component layers on a physical layer below it
+    std::vector<std::string> BoardLayer;   // board layers, the hidden list
     std::string SelectedBoardLayer;
 };
 
@@ -25,6 +25,16 @@ std::string DesignBaseName(const std::string& fileName);
 void LoadDesignDefaults(ExportOptions& options, HostConnection& host, OutputFileNames& files,
                         LayerLists& layers, char separator);
 void ApplyFormatDefaults(ExportOptions& options, const HostConnection& host, OutputFileNames& files);
+// A layer's Thickness (design units) as millimetre text; empty when the layer gives none. Throws
+// HostError when the thickness is no number.
+std::string LayerThicknessText(const design::Variant& thickness, char separator);
+
+// Sets options.BoardThickness to the thickness in millimetres of the design layer named
+// boardLayer (the last matching layer with a thickness wins); keeps it when none has one. Host
+// failures are not caught here; a thickness text that is no number throws HostError.
+void ThicknessFromBoardLayer(ExportOptions& options, design::Design& design, const std::string& boardLayer,
+                             char separator);
+
 // Rewrites BoardThickness for the selected unit: 1.6, 62, 0.16 or 0.062.
 void UnitsChanged(ExportOptions& options, HostConnection& host, const LayerLists& layers, char separator);
 

@@ -27,7 +27,11 @@ struct ExportContext {
     std::vector<std::string> heldReportLines;
 
     char Separator() const { return regional.DecimalSeparator(); }
-    design::Design& Design() const { return *host.CurrentDesign; }
+    // The open design; a host without one is a host failure.
+    design::Design& Design() const {
+        if (host.CurrentDesign == nullptr) throw design::HostError("no design is open");
+        return *host.CurrentDesign;
+    }
 };
 
 // Shows a message box with an OK button.

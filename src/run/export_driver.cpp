@@ -6,15 +6,12 @@
 #include "board/board_outline.h"
 #include "board/placement.h"
 #include "run/output_files.h"
+#include "run/output_units.h"
 
 namespace corvane::run {
 
 void ComputeUnitDivisor(ExportContext& ctx) {
-    const ExportOptions& o = ctx.options;
-    if (o.UnitsSelected(0)) ctx.run.UnitDivisor = 100000;
-    else if (o.UnitsSelected(1)) ctx.run.UnitDivisor = 2540;
-    else if (o.UnitsSelected(2)) ctx.run.UnitDivisor = 1000000;
-    else ctx.run.UnitDivisor = 2540000;
+    ctx.run.UnitDivisor = SelectedUnit(ctx.options).divisor;
 }
 
 ExportSections DefaultSections() {
@@ -51,7 +48,11 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
         ShowMessage(ctx, "An unexpected error ended the export", kAppTitle, MsgIcon::Critical);
     }
     run.CurrentComponent = nullptr;
-    if (!ctx.out.board.Close() | !ctx.out.library.Close() | !ctx.out.report.Close()) {
+    // Every channel is closed, whichever fails.
+    const bool boardClosed = ctx.out.board.Close();
+    const bool libraryClosed = ctx.out.library.Close();
+    const bool reportClosed = ctx.out.report.Close();
+    if (!boardClosed || !libraryClosed || !reportClosed) {
         // The last buffered lines could not be written: the files are incomplete.
         if (run.ContinueExport)
             ShowMessage(ctx, "Error: Bad file name or Path", kAppTitle, MsgIcon::Critical);

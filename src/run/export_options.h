@@ -10,10 +10,20 @@ namespace corvane::run {
 inline constexpr const char* kProgramVersion = "5.1.2";
 inline constexpr const char* kAppTitle = "Corvane Cadstar-IDF Translator";
 
+// The members of the IDFUnits group.
+inline constexpr int kUnitsMm = 0;
+inline constexpr int kUnitsThou = 1;
+inline constexpr int kUnitsCm = 2;
+inline constexpr int kUnitsInch = 3;
+
+// The two members of the IDFFormat group.
+inline constexpr int kFormatSolidWorks = 3;
+inline constexpr int kFormatIdf = 4;
+
 struct ExportOptions {
     // Choices the user sees.
     std::string IDFSyntax = "2.0";      // "3.0" selects the IDF 3.0 forms; any other text the 2.0 forms
-    int IDFUnits = 0;                   // selected member: 0 mm, 1 thou, 2 cm, 3 inch
+    int IDFUnits = kUnitsMm;            // selected member: 0 mm, 1 thou, 2 cm, 3 inch
     std::string BoardThickness = "1.6"; // output units, written unchecked
     std::string IDFLayer;               // first layer whose outlines give part shapes
     std::string BotIDFLayer;            // second such layer
@@ -35,7 +45,7 @@ struct ExportOptions {
     // Fixed settings: held but never shown.
     int16_t chkAreas = 0;
     int16_t OutputProp = 1;
-    int IDFFormat = 3;                  // member 3 "SolidWorks" or member 4 "IDFFormat"
+    int IDFFormat = kFormatSolidWorks;  // member 3 "SolidWorks" or member 4 "IDFFormat"
     int16_t chkFixAll = 0;
     int16_t chkReverseMirroredRotation = 0;
     int16_t chkSwapNames = 0;
@@ -53,6 +63,11 @@ struct ExportOptions {
     bool IsIdf3() const;                         // IDFSyntax equals "3.0" without regard to case
     bool UnitsSelected(int member) const { return IDFUnits == member; }
     bool FormatSelected(int member) const { return IDFFormat == member; }
+    // Member 3 ("SolidWorks") offers the .EMN and .EMP filters in the save dialogs.
+    bool SolidWorksFormat() const { return FormatSelected(kFormatSolidWorks); }
+    // Member 4 ("IDFFormat") writes the outline and area point numbers with "." whatever the
+    // user's separator, and the header date as yyyy/mm/dd.
+    bool ReplaceOutlineCommas() const { return FormatSelected(kFormatIdf); }
 };
 
 }  // namespace corvane::run

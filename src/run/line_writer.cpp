@@ -1,6 +1,6 @@
 #include "run/line_writer.h"
 
-#include <stdexcept>
+#include "run/section_stop.h"
 
 namespace corvane::run {
 
@@ -46,7 +46,7 @@ bool LineWriter::Close() {
 }
 
 LineWriter& LineWriter::Text(std::string_view text) {
-    if (!open_) throw std::runtime_error("output file is not open");
+    if (!open_) throw SectionStop("output file is not open");
     if (text.empty()) return *this;
     buffer_.append(text);
     column_ += static_cast<int>(text.size());
@@ -68,7 +68,7 @@ LineWriter& LineWriter::Tab(int column) {
 
 LineWriter& LineWriter::Spc(int count) {
     if (count <= 0) return *this;
-    if (!open_) throw std::runtime_error("output file is not open");
+    if (!open_) throw SectionStop("output file is not open");
     buffer_.append(static_cast<size_t>(count), ' ');
     column_ += count;
     last_ = ' ';
@@ -76,7 +76,7 @@ LineWriter& LineWriter::Spc(int count) {
 }
 
 void LineWriter::EndLine() {
-    if (!open_) throw std::runtime_error("output file is not open");
+    if (!open_) throw SectionStop("output file is not open");
     buffer_.append("\r\n");
     column_ = 1;
     last_ = '\n';
@@ -92,7 +92,7 @@ void LineWriter::Flush() {
     const size_t size = buffer_.size();
     const size_t n = size ? std::fwrite(buffer_.data(), 1, size, file_) : 0;
     buffer_.clear();
-    if (n != size || std::fflush(file_) != 0) throw std::runtime_error("write to output file failed");
+    if (n != size || std::fflush(file_) != 0) throw SectionStop("write to output file failed");
 }
 
 }  // namespace corvane::run

@@ -1,7 +1,6 @@
 #pragma once
 // One output channel: assembles lines from text items and column stops, tracks its column, ends
-// lines with CR LF and buffers its output (no flush per line). A failing write throws
-// std::runtime_error, which the section writers treat like any other failure.
+// lines with CR LF and buffers its output (no flush per line). A failing write throws SectionStop.
 
 #include <cstdio>
 #include <string>

@@ -1,9 +1,9 @@
 #include "run/number_format.h"
+#include "run/section_stop.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <stdexcept>
 
 namespace corvane::run {
 
@@ -39,6 +39,11 @@ std::string GeneralForm(double value, char separator) {
     if (value == 0) return "0";  // also the negative zero of a mirrored 0
     std::string m = Magnitude(std::fabs(value), separator, true);
     return value < 0 ? "-" + m : m;
+}
+
+std::string NumberText(double value, char separator, bool replaceCommas) {
+    std::string text = GeneralForm(value, separator);
+    return replaceCommas ? ReplaceCommas(std::move(text)) : text;
 }
 
 std::string NumberItem(double value, char separator) {
@@ -163,13 +168,13 @@ std::string VariantText(const design::Variant& value, char separator) {
 }
 
 int16_t RoundToInt16(double value) {
-    if (!std::isfinite(value)) throw std::overflow_error("value cannot be rounded");
+    if (!std::isfinite(value)) throw SectionStop("value cannot be rounded");
     double r = std::nearbyint(value);  // the default rounding mode sends halves to even
     if (std::fabs(value - std::trunc(value)) == 0.5) {
         double lower = std::floor(value);
         r = std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
     }
-    if (r < -32768.0 || r > 32767.0) throw std::overflow_error("value does not fit in 16 bits");
+    if (r < -32768.0 || r > 32767.0) throw SectionStop("value does not fit in 16 bits");
     return static_cast<int16_t>(r);
 }
 

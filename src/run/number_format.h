@@ -17,6 +17,9 @@ std::string GeneralForm(double value, char separator);
 // The number-as-text form: the general form, "-" for negative values, "0" before the separator
 // below 1 (0.5, -0.25).
 inline std::string NumberText(double value, char separator) { return GeneralForm(value, separator); }
+// The number-as-text form as a writer puts it into a field: with replaceCommas (the writer's
+// option for target systems that read only ".") every "," becomes ".".
+std::string NumberText(double value, char separator, bool replaceCommas);
 
 // The number-item form: a sign position (space or "-"), the magnitude in the general form without
 // a zero before the separator below 1, and one trailing space: " 0 ", " .5 ", "-12.5 ".
@@ -36,7 +39,7 @@ double LenientRead(std::string_view text);
 std::string VariantText(const design::Variant& value, char separator);
 
 // Rounds to the nearest integer, halves to the even neighbour (90.5 gives 90, 91.5 gives 92).
-// Throws std::overflow_error when the result does not fit in 16 bits.
+// Throws SectionStop when the result does not fit in 16 bits.
 int16_t RoundToInt16(double value);
 
 // Every "," becomes "."; the length is kept.

@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <filesystem>
-#include <stdexcept>
 
 #include "library/name_rules.h"
 #include "run/number_format.h"
+#include "run/output_units.h"
+#include "run/section_stop.h"
 
 namespace corvane::run {
 
@@ -13,12 +14,6 @@ namespace {
 
 const char* const kCancelled = "No output file, processing cancelled";
 const char* const kBadFile = "Error: Bad file name or Path";
-
-// Thrown inside a stage when the user cancels a dialog or a file cannot be used; the stage's
-// handler turns it into its one message.
-struct StageFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
@@ -38,12 +33,12 @@ void ChooseFile(ExportContext& ctx, const std::string& word, const std::string& 
     request.filter = filter;
     request.initialName = heldName;
     std::string chosen = ctx.ui.SaveFileDialog(request);
-    if (chosen.empty()) throw StageFailure("no file chosen");
+    if (chosen.empty()) throw SectionStop("no file chosen");
     heldName = chosen;
 }
 
 void OpenChannel(LineWriter& channel, const std::string& path) {
-    if (!channel.Open(path)) throw StageFailure("cannot open " + path);
+    if (!channel.Open(path)) throw SectionStop("cannot open " + path);
 }
 
 // The IDF version is a version, not a regional number: "3.0" must read as 3 in a comma locale
@@ -51,7 +46,7 @@ void OpenChannel(LineWriter& channel, const std::string& path) {
 double IdfVersionNumber(const std::string& text, char separator) {
     double value = 0;
     if (GeneralRead(text, '.', value) || GeneralRead(text, separator, value)) return value;
-    throw StageFailure("IDF version is no number");
+    throw SectionStop("IDF version is no number");
 }
 
 std::string TimeText(const ExportContext& ctx) { return ctx.regional.LongTime(ctx.regional.Now()); }
@@ -63,7 +58,7 @@ void WriteBoardHeader(ExportContext& ctx, const std::string& date) {
     const double version = std::floor(IdfVersionNumber(o.IDFSyntax, ctx.Separator()));
     out.Line("BOARD_FILE " + o.IDFSyntax + " \"Drisko IDF Generator " + kProgramVersion + "\" " + date + "." +
              TimeText(ctx) + " " + NumberItem(version, ctx.Separator()));
-    out.Line(BoardName(ctx) + " " + BoardUnitKeyword(o));
+    out.Line(BoardName(ctx) + " " + SelectedUnit(o).boardKeyword);
     out.Line(".END_HEADER");
 }
 
@@ -99,22 +94,16 @@ std::string BoardName(ExportContext& ctx) {
     return ReplaceSpaces(std::move(name));
 }
 
-std::string BoardUnitKeyword(const ExportOptions& options) {
-    if (options.UnitsSelected(3)) return "INCH";
-    if (options.UnitsSelected(2)) return "";  // cm has no keyword in the board header
-    if (options.UnitsSelected(1)) return "THOU";
-    return "MM";
-}
-
 void OpenOutputFiles(ExportContext& ctx) {
     const ExportOptions& o = ctx.options;
-    const bool solidWorks = o.FormatSelected(3);
+    const bool solidWorks = o.SolidWorksFormat();
     std::string date;
 
-    try {
+    // Each stage ends with its own message when the user cancels a dialog or a file cannot be used.
+    const bool chosen = CompletesOrStops([&] {
         ctx.out.CloseAll();
         const DateTime now = ctx.regional.Now();
-        date = !solidWorks && o.FormatSelected(4) ? FormatDateTime("yyyy/mm/dd", now) : ctx.regional.ShortDate(now);
+        date = !solidWorks && o.ReplaceOutlineCommas() ? FormatDateTime("yyyy/mm/dd", now) : ctx.regional.ShortDate(now);
 
         ChooseFile(ctx, "Layout file ", "Select IDF Design file for output",
                    solidWorks ? "IDF Layout files (*.EMN) |*.EMN" : "IDF Layout files (*.BRD) |*.BRD",
@@ -126,20 +115,22 @@ void OpenOutputFiles(ExportContext& ctx) {
         ChooseFile(ctx, "Library file ", "Select IDF Library file for output",
                    solidWorks ? "IDF Library files (*.EMP) |*.EMP" : "IDF Library files (*.LIB) |*.LIB",
                    ctx.files.LibraryFileName);
-    } catch (const std::exception&) {
+    });
+    if (!chosen) {
         ctx.run.ContinueExport = false;
         ShowMessage(ctx, kCancelled, kAppTitle, MsgIcon::None);
         return;
     }
 
-    try {
+    const bool opened = CompletesOrStops([&] {
         OpenChannel(ctx.out.library, ctx.files.LibraryFileName);
         WriteLibraryHeader(ctx, date);
         ChooseFile(ctx, "Report file ", "Select or type Report file name", "Report files (*.irp) |*.irp",
                    ctx.files.ReportFileName);
         OpenChannel(ctx.out.report, ctx.files.ReportFileName);
         WriteReportOpening(ctx, date);
-    } catch (const std::exception&) {
+    });
+    if (!opened) {
         ctx.run.ContinueExport = false;
         ShowMessage(ctx, kBadFile, kAppTitle, MsgIcon::Critical);
     }

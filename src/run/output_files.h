@@ -17,7 +17,4 @@ void OpenOutputFiles(ExportContext& ctx);
 // spaces replaced.
 std::string BoardName(ExportContext& ctx);
 
-// The unit keyword of the board header: "INCH", "" (cm), "THOU" or "MM".
-std::string BoardUnitKeyword(const ExportOptions& options);
-
 }  // namespace corvane::run

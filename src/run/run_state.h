@@ -1,6 +1,5 @@
 #pragma once
-// The shared records of one export: the run state, the host connection and the held output file
-// names. Plain data; the operations that change them say so.
+// The shared records of one export: the run state and the held output file names. Plain data; the operations that change them say so.
 
 #include <cstdint>
 #include <string>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "design/design_model.h"
+#include "design/host_state.h"
 
 namespace corvane::run {
 
@@ -24,14 +24,8 @@ struct ExportRun {
     bool InvalidNamesFound = false;
 };
 
-struct HostConnection {
-    bool HostConnected = false;
-    design::Application* HostApplication = nullptr;
-    std::string HostVersion;
-    design::Design* CurrentDesign = nullptr;
-    std::string DesignDirectory;  // up to and including the last path separator
-    std::string DesignFileName;   // after the last path separator
-};
+// The connection is the design source's record; the run's code names it here too.
+using HostConnection = design::HostConnection;
 
 struct OutputFileNames {
     std::string BoardFileName;

@@ -44,6 +44,24 @@ std::string Trim(std::string s) {
     return s;
 }
 
+// Makes folder the current one for its lifetime; removes it afterwards.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(fs::path folder) : folder_(std::move(folder)), previous_(fs::current_path()) {
+        fs::current_path(folder_);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::current_path(previous_, ec);
+        fs::remove_all(folder_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+private:
+    fs::path folder_, previous_;
+};
+
 class Golden : public testing::TestWithParam<std::string> {};
 
 TEST_P(Golden, ExportMatchesExpectedFiles) {
@@ -51,10 +69,14 @@ TEST_P(Golden, ExportMatchesExpectedFiles) {
     fs::path design = dir / "design.json";
     if (fs::exists(dir / "design")) design = fs::path(CORVANE_SOURCE_DIR) / Trim(ReadFile(dir / "design"));
 
-    // Relative output names keep the report's file name lines the same on every machine.
+    // The outputs go to a scratch folder of their own, never into the build tree; the export runs
+    // there with relative output names, which keeps the report's file name lines the same on every
+    // machine.
+    const fs::path scratch = fs::path(testing::TempDir()) / ("corvane-golden-" + GetParam());
     const fs::path out = fs::path("golden-out") / GetParam();
-    fs::remove_all(out);
-    fs::create_directories(out);
+    fs::remove_all(scratch);
+    fs::create_directories(scratch / out);
+    const ScratchFolder inScratch(scratch);
     std::vector<std::string> args = {"export", design.string(),
                                      "--board-file", (out / "board.emn").string(),
                                      "--library-file", (out / "library.emp").string(),

@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "board/arc_geometry.h"
+#include "outline/arc_geometry.h"
+#include "run/section_stop.h"
 
-namespace corvane::board {
+namespace corvane::outline {
 namespace {
 
 struct ArcCase {
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ArcAngleTest, testing::ValuesIn(kArcCases),
 
 TEST(ArcAngleFailureTest, OverflowIsAnArithmeticFailure) {
     const double huge = std::numeric_limits<double>::max();
-    EXPECT_THROW(ArcAngle(7, huge, 0, -huge, 0, 0, huge), std::domain_error);
+    EXPECT_THROW(ArcAngle(7, huge, 0, -huge, 0, 0, huge), run::SectionStop);
 }
 
 RawPoint P(double x, double y, int16_t type = 0) { return RawPoint{x, y, type, 0}; }
@@ -91,7 +92,8 @@ TEST(OutlinePassesTest, ArcEndTakesRoundedAngleAndCentreIsDropped) {
     ApplyArcAngles(pts);
     EXPECT_EQ(pts[5].angle, -180);
     EXPECT_EQ(pts[6].angle, -180);
-    std::vector<WrittenPoint> out = CompactOutline(pts);
+    int32_t loop = 0;
+    std::vector<WrittenPoint> out = CompactOutline(pts, loop);
     ASSERT_EQ(out.size(), 6u);
     const int16_t loops[] = {0, 0, 0, 0, 1, 1};
     for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i].loop, loops[i]) << i;
@@ -117,9 +119,9 @@ TEST(OutlinePassesTest, EndPointAngleRoundsHalvesToEven) {
 TEST(OutlinePassesTest, CentreFirstOrLastIsRejected) {
     std::vector<RawPoint> first = {P(0, 0, 5), P(1, 0)};
     std::vector<RawPoint> last = {P(0, 0, 7), P(1, 0, 5)};
-    EXPECT_THROW(ApplyArcAngles(first), std::out_of_range);
-    EXPECT_THROW(ApplyArcAngles(last), std::out_of_range);
+    EXPECT_THROW(ApplyArcAngles(first), run::SectionStop);
+    EXPECT_THROW(ApplyArcAngles(last), run::SectionStop);
 }
 
 }  // namespace
-}  // namespace corvane::board
+}  // namespace corvane::outline

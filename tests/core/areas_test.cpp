@@ -43,9 +43,7 @@ const std::string kSquareLines = " 0 " + Sp(6) + "0" + Sp(19) + "0" + Sp(19) + "
 const char* const kIgnoredText = "Area found with multiple types assignments (e.g. Route and Place) has been ignored";
 
 void ExpectMessage(const test::RecordedMessage& m, const std::string& text, const std::string& title) {
-    EXPECT_EQ(m.text, text);
-    EXPECT_EQ(m.title, title);
-    EXPECT_EQ(m.icon, MsgIcon::Information);
+    EXPECT_EQ(m, test::Msg(text, title));
 }
 
 TEST(AreasTest, SectionNameByType) {

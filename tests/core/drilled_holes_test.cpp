@@ -256,9 +256,8 @@ TEST(CompletionMessage, ShownOnlyForTwoOrMoreGeneratedShapes) {
             continue;
         }
         ASSERT_EQ(t.ui.messages.size(), 1u);
-        EXPECT_EQ(t.ui.messages[0].text, "Auto-generated 2 of 2 part types\r\rPlease view the report file for details");
-        EXPECT_EQ(t.ui.messages[0].title, "Completion Status Report");
-        EXPECT_EQ(t.ui.messages[0].icon, MsgIcon::Information);
+        EXPECT_EQ(t.ui.messages[0], corvane::test::Msg("Auto-generated 2 of 2 part types\r\rPlease view the report file for details",
+                                              "Completion Status Report"));
     }
 }
 

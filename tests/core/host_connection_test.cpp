@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "design/host_connection.h"
-#include "run/design_defaults.h"
 #include "test_support.h"
 
 using namespace corvane;
@@ -51,14 +50,10 @@ TEST(HostConnection, VersionCheck) {
             continue;
         }
         ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].title, row.title);
-        if (std::string(row.title) == "Cadstar OLE Server Not Found") {
-            EXPECT_EQ(ui.messages[0].text, kNotFound);
-            EXPECT_EQ(ui.messages[0].icon, run::MsgIcon::Information);
-        } else {
-            EXPECT_EQ(ui.messages[0].text, TooOld(row.version));
-            EXPECT_EQ(ui.messages[0].icon, run::MsgIcon::None);
-        }
+        if (std::string(row.title) == "Cadstar OLE Server Not Found")
+            EXPECT_EQ(ui.messages[0], corvane::test::Msg(kNotFound, row.title));
+        else
+            EXPECT_EQ(ui.messages[0], corvane::test::Msg(TooOld(row.version), row.title, run::MsgIcon::None));
         EXPECT_EQ(host.CurrentDesign, nullptr);
     }
 }
@@ -69,8 +64,7 @@ TEST(HostConnection, NoRunningHost) {
     design::ConnectToHost(host, nullptr, ui);
     EXPECT_FALSE(host.HostConnected);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, kNotFound);
-    EXPECT_EQ(ui.messages[0].title, "Cadstar OLE Server Not Found");
+    EXPECT_EQ(ui.messages[0], corvane::test::Msg(kNotFound, "Cadstar OLE Server Not Found"));
 }
 
 TEST(HostConnection, DesignPathSplit) {
@@ -106,59 +100,6 @@ TEST(HostConnection, NoOpenDesignIsSilent) {
     EXPECT_TRUE(host.HostConnected);
     EXPECT_EQ(host.CurrentDesign, nullptr);
     EXPECT_TRUE(ui.messages.empty());
-}
-
-design::memory::MemLayer MakeLayer(const char* name, int type, int physical, design::Variant thickness) {
-    design::memory::MemLayer layer;
-    layer.name = name;
-    layer.type = type;
-    layer.physicalLayer = physical;
-    layer.thickness = std::move(thickness);
-    return layer;
-}
-
-TEST(DesignDefaults, NamesAndLayerListsFromTheDesign) {
-    test::TestExport t(',');
-    t.host.DesignFileName = "board.rev.pcb";
-    auto& layers = t.design().layers;
-    layers.push_back(MakeLayer("Assembly Top", 4, 1, std::string()));
-    layers.push_back(MakeLayer("Silk Top", 4, 1, std::string()));
-    layers.push_back(MakeLayer("Assembly Bottom", 4, 2, std::string()));
-    layers.push_back(MakeLayer("Board", 5, 0, 160000.0));
-    layers.push_back(MakeLayer("Copper", 1, 1, std::string()));
-    run::LayerLists lists;
-    run::LoadDesignDefaults(t.options, t.host, t.files, lists, ',');
-    EXPECT_EQ(t.files.BoardFileName, "C:\\pcb\\board.emn");
-    EXPECT_EQ(t.files.LibraryFileName, "C:\\pcb\\board.emp");
-    EXPECT_EQ(t.files.ReportFileName, "C:\\pcb\\board.irp");
-    EXPECT_EQ(lists.IDFLayer, (std::vector<std::string>{"Assembly Top", "Silk Top"}));
-    EXPECT_EQ(t.options.IDFLayer, "Silk Top");
-    EXPECT_EQ(t.options.BotIDFLayer, "Assembly Bottom");
-    EXPECT_EQ(lists.BoardLayer, (std::vector<std::string>{"Board"}));
-    EXPECT_EQ(t.options.BoardThickness, "1,6");
-
-    t.options.IDFSyntax = "3.0";
-    t.host.DesignFileName = "board";  // no dot: the extension follows the directory directly
-    run::ApplyFormatDefaults(t.options, t.host, t.files);
-    EXPECT_EQ(t.files.BoardFileName, "C:\\pcb\\emn");
-    EXPECT_EQ(t.files.LibraryFileName, "C:\\pcb\\emp");
-    EXPECT_EQ(t.files.ReportFileName, "C:\\pcb\\board.irp");
-    EXPECT_EQ(t.options.IDFSyntax, "2.0");
-}
-
-TEST(DesignDefaults, UnitsChangedWritesTheThicknessForTheUnit) {
-    struct Row {
-        int units;
-        char separator;
-        const char* text;
-    } rows[] = {{1, '.', "62"}, {0, '.', "1.6"}, {3, '.', "0.062"}, {2, '.', "0.16"}, {3, ',', "0,062"}};
-    for (const Row& row : rows) {
-        test::TestExport t(row.separator);
-        t.options.BoardThickness = "2.4";
-        t.options.IDFUnits = row.units;
-        run::UnitsChanged(t.options, t.host, run::LayerLists{}, row.separator);
-        EXPECT_EQ(t.options.BoardThickness, row.text);
-    }
 }
 
 }  // namespace

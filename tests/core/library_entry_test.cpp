@@ -243,9 +243,7 @@ TEST_F(LibraryEntryTest, FailuresTakeTheOneReadErrorPathAndLeaveWhatWasWritten) 
         EXPECT_EQ(x.library(), r.library) << r.what;
         EXPECT_EQ(x.run.LibraryPartNames, std::vector<std::string>{"PF"}) << r.what;
         ASSERT_EQ(x.ui.messages.size(), 1u) << r.what;
-        EXPECT_EQ(x.ui.messages[0].text, "An error occured reading a Component Outline");
-        EXPECT_EQ(x.ui.messages[0].title, "Read Error");
-        EXPECT_EQ(x.ui.messages[0].icon, MsgIcon::Information);
+        EXPECT_EQ(x.ui.messages[0], corvane::test::Msg("An error occured reading a Component Outline", "Read Error"));
     }
 }
 

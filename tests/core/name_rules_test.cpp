@@ -140,9 +140,7 @@ TEST(PrepareNamesRunTest, SpacesWithNeitherOptionStopTheExport) {
         std::string part = row.part, ref = row.ref, key = "untouched";
         EXPECT_FALSE(PrepareNames(t.ctx, part, ref, row.alt, component, key));
         ASSERT_EQ(t.ui.messages.size(), 1u);
-        EXPECT_EQ(t.ui.messages[0].text, row.text);
-        EXPECT_EQ(t.ui.messages[0].title, row.title);
-        EXPECT_EQ(t.ui.messages[0].icon, MsgIcon::Information);
+        EXPECT_EQ(t.ui.messages[0], test::Msg(row.text, row.title));
         EXPECT_EQ(t.ui.messages[0].buttons, MsgButtons::Ok);
         EXPECT_FALSE(t.run.ContinueExport);
         EXPECT_EQ(part, row.partAfter);

@@ -64,9 +64,7 @@ protected:
     void ExpectOnlyMessage(const std::string& text, MsgIcon icon) {
         ASSERT_FALSE(t.ui.messages.empty());
         const auto& m = t.ui.messages.back();
-        EXPECT_EQ(m.text, text);
-        EXPECT_EQ(m.title, "Corvane Cadstar-IDF Translator");
-        EXPECT_EQ(m.icon, icon);
+        EXPECT_EQ(m, test::Msg(text, "Corvane Cadstar-IDF Translator", icon));
         EXPECT_EQ(m.buttons, MsgButtons::Ok);
         EXPECT_FALSE(t.run.ContinueExport);
     }
@@ -203,11 +201,9 @@ TEST_F(OutputFilesTest, ChoosingRuleForEachFile) {
             const int asked = answer == Answer::Cancel ? target + 1 : 3;
             ASSERT_EQ(e.ui.messages.size(), static_cast<size_t>(asked + (answer == Answer::Cancel ? 1 : 0)));
             for (int i = 0; i < asked; ++i) {
-                EXPECT_EQ(e.ui.messages[static_cast<size_t>(i)].text,
-                          files[i].word + Path(files[i].name) + " already exists, overwrite?");
-                EXPECT_EQ(e.ui.messages[static_cast<size_t>(i)].title, "Verify Output file");
-                EXPECT_EQ(e.ui.messages[static_cast<size_t>(i)].icon, MsgIcon::None);
-                EXPECT_EQ(e.ui.messages[static_cast<size_t>(i)].buttons, MsgButtons::YesNo);
+                EXPECT_EQ(e.ui.messages[static_cast<size_t>(i)],
+                          test::Msg(files[i].word + Path(files[i].name) + " already exists, overwrite?",
+                                    "Verify Output file", MsgIcon::None, MsgButtons::YesNo));
             }
             if (answer == Answer::Yes) {
                 EXPECT_TRUE(e.ui.dialogs.empty());
@@ -220,9 +216,7 @@ TEST_F(OutputFilesTest, ChoosingRuleForEachFile) {
 
             const std::string* held[] = {&e.files.BoardFileName, &e.files.LibraryFileName, &e.files.ReportFileName};
             if (answer == Answer::Cancel) {
-                EXPECT_EQ(e.ui.messages.back().text, files[target].failure);
-                EXPECT_EQ(e.ui.messages.back().title, kAppTitle);
-                EXPECT_EQ(e.ui.messages.back().icon, files[target].icon);
+                EXPECT_EQ(e.ui.messages.back(), test::Msg(files[target].failure, kAppTitle, files[target].icon));
                 EXPECT_FALSE(e.run.ContinueExport);
                 // The file not to be overwritten is left as it was; files before it were written.
                 EXPECT_EQ(ReadFile(dir / files[target].name), "old\r\n");
@@ -276,9 +270,7 @@ TEST_F(OutputFilesTest, NameThatCannotBeOpenedFailsItsStage) {
         OpenOutputFiles(e.ctx);
         e.out.CloseAll();
         ASSERT_FALSE(e.ui.messages.empty());
-        EXPECT_EQ(e.ui.messages.back().text, row.message);
-        EXPECT_EQ(e.ui.messages.back().title, kAppTitle);
-        EXPECT_EQ(e.ui.messages.back().icon, row.icon);
+        EXPECT_EQ(e.ui.messages.back(), test::Msg(row.message, kAppTitle, row.icon));
         EXPECT_FALSE(e.run.ContinueExport);
     }
 }

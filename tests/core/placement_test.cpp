@@ -44,6 +44,18 @@ void AddAttr(MemComponent& c, std::string name, corvane::design::Variant value) 
     a.value = std::move(value);
 }
 
+// The board file of a placement walk: the records, then the empty drilled-holes section.
+std::string Placement(const std::vector<std::string>& records, const std::string& holes = "") {
+    std::string text = ".PLACEMENT\r\n";
+    for (const std::string& r : records) text += r;
+    return text + ".END_PLACEMENT\r\n.DRILLED_HOLES\r\n" + holes + ".END_DRILLED_HOLES\r\n\r\n";
+}
+
+// The position line of a component at the origin, unturned, in IDF 2.0.
+std::string AtOrigin(const std::string& status = "PLACED") {
+    return Cols({{1, "0"}, {30, "0"}, {60, "0"}, {70, "TOP"}, {80, status}});
+}
+
 // Plain names keep the expected texts readable; quoting has its own test.
 struct PlacementTest : ::testing::Test {
     PlacementTest() {
@@ -83,7 +95,7 @@ TEST_F(PlacementTest, NamesAreThoseThePreparationReturns) {
     t.options.chkWrapNames = 1;
     Comp(t, "C1", "CAP 10N", "C0805");
     WritePlacement(t.ctx);
-    EXPECT_NE(t.board().find(Cols({{1, "\"CAP_10N\""}, {30, "\"C0805\""}, {80, "C1"}})), std::string::npos);
+    EXPECT_EQ(t.board(), Placement({Cols({{1, "\"CAP_10N\""}, {30, "\"C0805\""}, {80, "C1"}}), AtOrigin()}));
 }
 
 TEST_F(PlacementTest, Idf30PositionLineCarriesEachComponentsOwnZOffset) {
@@ -97,10 +109,11 @@ TEST_F(PlacementTest, Idf30PositionLineCarriesEachComponentsOwnZOffset) {
     AddAttr(Comp(t, "R3", "R10K", "R0603"), "ZOffset", -1.23456);
     WritePlacement(t.ctx);
 
-    const std::string b = t.board();
-    EXPECT_NE(b.find(Cols({{1, "0"}, {30, "0"}, {60, "1.2345"}, {67, "0"}, {73, "TOP"}, {80, "PLACED"}})), std::string::npos) << b;
-    EXPECT_NE(b.find(Cols({{1, "0"}, {30, "0"}, {60, "0"}, {67, "180"}, {73, "BOTTOM"}, {80, "FIXED"}})), std::string::npos) << b;
-    EXPECT_NE(b.find(Cols({{1, "0"}, {30, "0"}, {60, "-1.234"}, {67, "0"}, {73, "TOP"}, {80, "PLACED"}})), std::string::npos) << b;
+    auto names = [](const char* component) { return Cols({{1, "R10K"}, {30, "R0603"}, {80, component}}); };
+    EXPECT_EQ(t.board(),
+              Placement({names("R1"), Cols({{1, "0"}, {30, "0"}, {60, "1.2345"}, {67, "0"}, {73, "TOP"}, {80, "PLACED"}}),
+                         names("R2"), Cols({{1, "0"}, {30, "0"}, {60, "0"}, {67, "180"}, {73, "BOTTOM"}, {80, "FIXED"}}),
+                         names("R3"), Cols({{1, "0"}, {30, "0"}, {60, "-1.234"}, {67, "0"}, {73, "TOP"}, {80, "PLACED"}})}));
     EXPECT_EQ(t.run.LibraryPartCount, 1);
 }
 
@@ -124,7 +137,7 @@ TEST_F(PlacementTest, RotationIsNormalisedOnceAndReversedForMirroredWhenAsked) {
         WritePlacement(x.ctx);
         const std::string expected =
             Cols({{1, "0"}, {30, "0"}, {60, row.written}, {70, row.mirrored ? "BOTTOM" : "TOP"}, {80, "PLACED"}});
-        EXPECT_NE(x.board().find(expected), std::string::npos) << row.orientation << "\n" << x.board();
+        EXPECT_EQ(x.board(), Placement({Cols({{1, "P"}, {30, "F"}, {80, "U1"}}), expected})) << row.orientation;
     }
 }
 
@@ -133,8 +146,8 @@ TEST_F(PlacementTest, LongFirstNameJoinsTheFieldsAndSwapPutsThePackageFirst) {
     Comp(t, "U1", name28, "PKG1");
     Comp(t, "U2", name29, "PKG2");
     WritePlacement(t.ctx);
-    EXPECT_NE(t.board().find(name28 + " PKG1" + std::string(46, ' ') + "U1\r\n"), std::string::npos) << t.board();
-    EXPECT_NE(t.board().find(name29 + " PKG2 U2\r\n"), std::string::npos);
+    EXPECT_EQ(t.board(), Placement({name28 + " PKG1" + std::string(46, ' ') + "U1\r\n", AtOrigin(),
+                                    name29 + " PKG2 U2\r\n", AtOrigin()}));
 
     TestExport s;
     s.options.chkWrapNames = 0;
@@ -142,8 +155,7 @@ TEST_F(PlacementTest, LongFirstNameJoinsTheFieldsAndSwapPutsThePackageFirst) {
     s.options.chkFixAll = 1;
     Comp(s, "U1", "SN7400", "DIP14");
     WritePlacement(s.ctx);
-    EXPECT_NE(s.board().find(Cols({{1, "DIP14"}, {30, "SN7400"}, {80, "U1"}})), std::string::npos);
-    EXPECT_NE(s.board().find(Cols({{1, "0"}, {30, "0"}, {60, "0"}, {70, "TOP"}, {80, "FIXED"}})), std::string::npos);
+    EXPECT_EQ(s.board(), Placement({Cols({{1, "DIP14"}, {30, "SN7400"}, {80, "U1"}}), AtOrigin("FIXED")}));
 }
 
 TEST_F(PlacementTest, CommaLocaleKeepsItsSeparatorUnlessLocaleReplacementIsSet) {
@@ -158,7 +170,7 @@ TEST_F(PlacementTest, CommaLocaleKeepsItsSeparatorUnlessLocaleReplacementIsSet) 
         const std::string sep = locale ? "." : ",";
         const std::string expected = Cols({{1, "12" + sep + "5"}, {30, "-0" + sep + "5"}, {60, "0" + sep + "5"},
                                            {67, "45" + sep + "5"}, {73, "TOP"}, {80, "PLACED"}});
-        EXPECT_NE(x.board().find(expected), std::string::npos) << x.board();
+        EXPECT_EQ(x.board(), Placement({Cols({{1, "P"}, {30, "F"}, {80, "U1"}}), expected}));
     }
 }
 
@@ -184,13 +196,14 @@ TEST_F(PlacementTest, ExclusionsReportAndCollectHolesAsTheRulesSay) {
     EXPECT_EQ(t.report(), Cols({{1, "Component TP1"}, {20, excluded}}) + Cols({{1, "Component H2"}, {20, excluded}}) +
                               Cols({{1, "Component J1"}, {20, "Part PIN, Package: P1  added to Board file"}}) +
                               Cols({{1, "Component M1"}, {20, "Part MTG, Package: M4  added to Board file"}}));
-    const std::string b = t.board();
-    EXPECT_EQ(b.find("TP1"), std::string::npos);
-    EXPECT_NE(b.find(Cols({{1, "PIN"}, {30, "P1"}, {80, "J1"}})), std::string::npos);
-    EXPECT_EQ(b.substr(b.find(".DRILLED_HOLES")),
-              ".DRILLED_HOLES\r\n" + Cols({{1, "3.2"}, {10, "5"}, {30, "0"}, {50, "PTH"}, {60, "H2"}}) +
-                  Cols({{1, "0.8"}, {10, "0"}, {30, "1"}, {50, "PTH"}, {60, "J1"}}) +
-                  Cols({{1, "2.5"}, {10, "2"}, {30, "3"}, {50, "PTH"}, {60, "M1"}}) + ".END_DRILLED_HOLES\r\n\r\n");
+    EXPECT_EQ(t.board(),
+              Placement({Cols({{1, "PIN"}, {30, "P1"}, {80, "J1"}}),
+                         Cols({{1, "0"}, {30, "1"}, {60, "0"}, {70, "TOP"}, {80, "PLACED"}}),
+                         Cols({{1, "MTG"}, {30, "M4"}, {80, "M1"}}),
+                         Cols({{1, "2"}, {30, "3"}, {60, "0"}, {70, "TOP"}, {80, "PLACED"}})},
+                        Cols({{1, "3.2"}, {10, "5"}, {30, "0"}, {50, "PTH"}, {60, "H2"}}) +
+                            Cols({{1, "0.8"}, {10, "0"}, {30, "1"}, {50, "PTH"}, {60, "J1"}}) +
+                            Cols({{1, "2.5"}, {10, "2"}, {30, "3"}, {50, "PTH"}, {60, "M1"}})));
 }
 
 TEST_F(PlacementTest, HolePartsExcludedStillGiveTheirHoles) {
@@ -199,11 +212,14 @@ TEST_F(PlacementTest, HolePartsExcludedStillGiveTheirHoles) {
     t.options.chkExcludeNames = 0;
     ExclusionDesign(t);
     WritePlacement(t.ctx);
-    const std::string b = t.board();
-    EXPECT_EQ(b.substr(0, b.find(".DRILLED_HOLES")), ".PLACEMENT\r\n.END_PLACEMENT\r\n");
-    for (const char* owner : {"TP1", "H2", "J1", "M1"})
-        EXPECT_NE(b.find("PTH" + std::string(7, ' ') + owner + "\r\n"), std::string::npos) << owner;
-    EXPECT_EQ(t.report().find("added to Board file"), std::string::npos);
+    EXPECT_EQ(t.board(), Placement({}, Cols({{1, "0"}, {10, "0"}, {30, "0"}, {50, "PTH"}, {60, "TP1"}}) +
+                                          Cols({{1, "3.2"}, {10, "5"}, {30, "0"}, {50, "PTH"}, {60, "H2"}}) +
+                                          Cols({{1, "0.8"}, {10, "0"}, {30, "1"}, {50, "PTH"}, {60, "J1"}}) +
+                                          Cols({{1, "2.5"}, {10, "2"}, {30, "3"}, {50, "PTH"}, {60, "M1"}})));
+    const std::string excluded =
+        "Part has a Not Fitted attribute, Hole attribute, is a Single Pin component or was Excluded by stem name";
+    EXPECT_EQ(t.report(), Cols({{1, "Component TP1"}, {20, excluded}}) + Cols({{1, "Component H2"}, {20, excluded}}) +
+                              Cols({{1, "Component J1"}, {20, excluded}}) + Cols({{1, "Component M1"}, {20, excluded}}));
 }
 
 TEST_F(PlacementTest, ReportLineOfALongNameWrapsToColumn20OfTheNextLine) {
@@ -217,9 +233,7 @@ TEST_F(PlacementTest, NoComponentsEndsTheSectionEarlyWithoutClearingContinue) {
     EXPECT_EQ(t.board(), "");
     EXPECT_EQ(t.report(), "No Components found in design\r\n");
     ASSERT_EQ(t.ui.messages.size(), 1u);
-    EXPECT_EQ(t.ui.messages[0].text, "No components in design");
-    EXPECT_EQ(t.ui.messages[0].title, "No Components");
-    EXPECT_EQ(t.ui.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(t.ui.messages[0], corvane::test::Msg("No components in design", "No Components"));
     EXPECT_TRUE(t.run.ContinueExport);
 }
 
@@ -244,9 +258,7 @@ TEST_F(PlacementTest, HostFailureInTheWalkEndsTheSectionWithTheReadError) {
                                  Cols({{1, "0"}, {30, "0"}, {60, "0"}, {70, "TOP"}, {80, "PLACED"}}))
             << op;
         ASSERT_EQ(x.ui.messages.size(), 1u) << op;
-        EXPECT_EQ(x.ui.messages[0].text, "An error occurred  reading component information");
-        EXPECT_EQ(x.ui.messages[0].title, "OLE Read Error");
-        EXPECT_EQ(x.ui.messages[0].icon, MsgIcon::Information);
+        EXPECT_EQ(x.ui.messages[0], corvane::test::Msg("An error occurred  reading component information", "OLE Read Error"));
         EXPECT_EQ(x.ui.progress.back(), 0) << op;
     }
 }

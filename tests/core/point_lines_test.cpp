@@ -9,7 +9,7 @@
 
 namespace {
 
-using corvane::library::OutputPoint;
+using OutputPoint = corvane::outline::WrittenPoint;
 using corvane::library::PadRight;
 using corvane::library::PlanePoint;
 using corvane::library::RotateBack;
@@ -17,6 +17,7 @@ using corvane::library::ToOutputUnits;
 using corvane::library::WritePointLines;
 using corvane::test::Cols;
 using corvane::test::TestExport;
+using corvane::test::UnitNamed;
 
 // A point line as the library writes it: loop item, x at 10, y at 30, angle at 50.
 std::string PointLine(int loop, const std::string& x, const std::string& y, const std::string& angle) {
@@ -48,12 +49,12 @@ TEST(RotateBack, ExactQuarterTurnsAndTheRoundedGeneralCase) {
 }
 
 TEST(ToOutputUnits, InchGoesThroughThouCutToEightCharacters) {
-    EXPECT_DOUBLE_EQ(ToOutputUnits(150000, "MM", 100000, '.'), 1.5);
-    EXPECT_DOUBLE_EQ(ToOutputUnits(2540, "THOU", 2540, '.'), 1);
-    EXPECT_DOUBLE_EQ(ToOutputUnits(1234.56789 * 2540, "INCH", 2540000, '.'), 1.234567);
-    EXPECT_DOUBLE_EQ(ToOutputUnits(-1234.56789 * 2540, "INCH", 2540000, '.'), -1.23456);
-    EXPECT_DOUBLE_EQ(ToOutputUnits(1234.56789 * 2540, "INCH", 2540000, ','), 1.234567);
-    EXPECT_DOUBLE_EQ(ToOutputUnits(2540000, "INCH", 2540000, '.'), 1);
+    EXPECT_DOUBLE_EQ(ToOutputUnits(150000, UnitNamed("MM"), 100000, '.'), 1.5);
+    EXPECT_DOUBLE_EQ(ToOutputUnits(2540, UnitNamed("THOU"), 2540, '.'), 1);
+    EXPECT_DOUBLE_EQ(ToOutputUnits(1234.56789 * 2540, UnitNamed("INCH"), 2540000, '.'), 1.234567);
+    EXPECT_DOUBLE_EQ(ToOutputUnits(-1234.56789 * 2540, UnitNamed("INCH"), 2540000, '.'), -1.23456);
+    EXPECT_DOUBLE_EQ(ToOutputUnits(1234.56789 * 2540, UnitNamed("INCH"), 2540000, ','), 1.234567);
+    EXPECT_DOUBLE_EQ(ToOutputUnits(2540000, UnitNamed("INCH"), 2540000, '.'), 1);
 }
 
 TEST(PadRight, PadsToOnePastTheWidthAndLeavesLongerTexts) {
@@ -64,7 +65,7 @@ TEST(PadRight, PadsToOnePastTheWidthAndLeavesLongerTexts) {
 
 TEST(WritePointLines, ColumnsOfAPlainOutline) {
     TestExport t;
-    WritePointLines(t.ctx, {{-1.27 * kMm, 2.54 * kMm, 0, 0}, {0, 0, 90, 0}}, {}, false, 0, "MM");
+    WritePointLines(t.ctx, {{-1.27 * kMm, 2.54 * kMm, 0, 0}, {0, 0, 90, 0}}, {}, false, 0, UnitNamed("MM"));
     EXPECT_EQ(t.library(), " 0       -1.27" + std::string(15, ' ') + "2.54" + std::string(16, ' ') + "0\r\n" +
                                PointLine(0, "0", "0", "90"));
 }
@@ -72,7 +73,7 @@ TEST(WritePointLines, ColumnsOfAPlainOutline) {
 TEST(WritePointLines, RotatedBottomPointsAreTurnedBackAndInchesCut) {
     TestExport t;
     t.run.UnitDivisor = 2540000;
-    WritePointLines(t.ctx, {{-1 * 2540000, 2 * 2540000, -90, 0}, {1234.56789 * 2540, 0, 0, 0}}, {}, true, 90, "INCH");
+    WritePointLines(t.ctx, {{-1 * 2540000, 2 * 2540000, -90, 0}, {1234.56789 * 2540, 0, 0, 0}}, {}, true, 90, UnitNamed("INCH"));
     EXPECT_EQ(t.library(), PointLine(0, "-2", "-1", "-90") + PointLine(0, "0", "1.234567", "0"));
 }
 
@@ -84,11 +85,11 @@ std::vector<OutputPoint> Circle(int16_t loop, float sign = 1) {
 TEST(WritePointLines, Idf30FullCircleIsItsCentreAndOnePointAt360) {
     TestExport t;
     t.options.IDFSyntax = "3.0";
-    WritePointLines(t.ctx, Circle(0), {0.5 * kMm, 0}, false, 0, "MM");
+    WritePointLines(t.ctx, Circle(0), {0.5 * kMm, 0}, false, 0, UnitNamed("MM"));
     EXPECT_EQ(t.library(), PointLine(0, "0.5", "0", "0") + PointLine(0, "-1 ", " 0 ", " 360 "));
 
     TestExport two;
-    WritePointLines(two.ctx, Circle(0, -1), {0.5 * kMm, 0}, false, 0, "MM");
+    WritePointLines(two.ctx, Circle(0, -1), {0.5 * kMm, 0}, false, 0, UnitNamed("MM"));
     EXPECT_EQ(two.library(), PointLine(0, "1", "0", "0") + PointLine(0, "-1", "0", "-180") + PointLine(0, "1", "0", "-180"));
 }
 
@@ -96,7 +97,7 @@ TEST(WritePointLines, Idf30ThreePointsThatAreNoCircleWriteTheHeldBackLineFirst) 
     TestExport t(',');
     t.options.IDFSyntax = "3.0";
     t.options.chkLocale = 1;  // the held-back line is built without comma replacement
-    WritePointLines(t.ctx, {{0, 0, 0, 0}, {-1.5 * kMm, 2 * kMm, 180, 0}, {0, 1 * kMm, 90, 0}}, {}, false, 0, "MM");
+    WritePointLines(t.ctx, {{0, 0, 0, 0}, {-1.5 * kMm, 2 * kMm, 180, 0}, {0, 1 * kMm, 90, 0}}, {}, false, 0, UnitNamed("MM"));
     EXPECT_EQ(t.library(), PointLine(0, "0", "0", "0") + "0" + std::string(10, ' ') + "-1,5" + std::string(16, ' ') +
                                "2" + std::string(19, ' ') + "180\r\n" + PointLine(0, "0", "1", "90"));
 }
@@ -104,7 +105,7 @@ TEST(WritePointLines, Idf30ThreePointsThatAreNoCircleWriteTheHeldBackLineFirst) 
 TEST(WritePointLines, CutoutsLeaveOutLaterLoopsOnly) {
     TestExport t;
     t.options.chkCutouts = 1;
-    WritePointLines(t.ctx, {{1 * kMm, 0, 0, 0}, {2 * kMm, 0, 0, 1}, {3 * kMm, 0, 0, 0}}, {}, false, 0, "MM");
+    WritePointLines(t.ctx, {{1 * kMm, 0, 0, 0}, {2 * kMm, 0, 0, 1}, {3 * kMm, 0, 0, 0}}, {}, false, 0, UnitNamed("MM"));
     EXPECT_EQ(t.library(), PointLine(0, "1", "0", "0") + PointLine(0, "3", "0", "0"));
 }
 
@@ -125,7 +126,7 @@ TEST(WritePointLines, CirclesInEveryLoopFollowTheCutoutRule) {
         t.options.chkLocale = r.locale;
         std::vector<OutputPoint> pts = Circle(r.loop);
         pts[1].x = -1.5 * kMm;
-        WritePointLines(t.ctx, pts, {0.25 * kMm, 0}, false, 0, "MM");
+        WritePointLines(t.ctx, pts, {0.25 * kMm, 0}, false, 0, UnitNamed("MM"));
         std::string expected;
         if (r.written) {
             const bool text = r.locale == 1;
@@ -140,7 +141,7 @@ TEST(WritePointLines, CommaLocaleKeepsItsSeparatorWithoutLocaleReplacement) {
     for (int16_t locale : {int16_t{0}, int16_t{1}}) {
         TestExport t(',');
         t.options.chkLocale = locale;
-        WritePointLines(t.ctx, {{1.5 * kMm, -0.25 * kMm, 0, 0}}, {}, false, 0, "MM");
+        WritePointLines(t.ctx, {{1.5 * kMm, -0.25 * kMm, 0, 0}}, {}, false, 0, UnitNamed("MM"));
         EXPECT_EQ(t.library(), locale ? PointLine(0, "1.5", "-0.25", "0") : PointLine(0, "1,5", "-0,25", "0"));
     }
 }

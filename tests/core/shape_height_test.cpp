@@ -20,6 +20,7 @@ using corvane::library::PropertyList;
 using corvane::library::ReadHeightAndProperties;
 using corvane::library::WritePropertyLines;
 using corvane::test::TestExport;
+using corvane::test::UnitNamed;
 
 void AddAttr(MemComponent& c, std::string name, Variant value) {
     MemAttribute& a = c.attributes.emplace_back();
@@ -66,7 +67,7 @@ TEST(HeightText, RulesInTheirOrder) {
         MemComponent c;
         c.height = r.hostHeight;
         for (const auto& [name, value] : r.attributes) AddAttr(c, name, value);
-        EXPECT_EQ(ReadHeightAndProperties(t.ctx, c, r.unit).heightText, r.expected) << r.what;
+        EXPECT_EQ(ReadHeightAndProperties(t.ctx, c, UnitNamed(r.unit)).heightText, r.expected) << r.what;
     }
 }
 
@@ -74,12 +75,12 @@ TEST(HeightText, UnreadableHostHeightOrVersionIsAFailure) {
     TestExport t;
     MemComponent c;
     c.height = std::string("tall");  // reads leniently as 0, which is not -1, but is no number
-    EXPECT_THROW(ReadHeightAndProperties(t.ctx, c, "MM"), std::exception);
+    EXPECT_THROW(ReadHeightAndProperties(t.ctx, c, UnitNamed("MM")), std::exception);
 
     TestExport v;
     v.app.version = "V5";
     MemComponent d;
-    EXPECT_THROW(ReadHeightAndProperties(v.ctx, d, "MM"), std::exception);
+    EXPECT_THROW(ReadHeightAndProperties(v.ctx, d, UnitNamed("MM")), std::exception);
 }
 
 TEST(Properties, HouseKeepingNamesAndZOffsetAreNoProperties) {
@@ -92,7 +93,7 @@ TEST(Properties, HouseKeepingNamesAndZOffsetAreNoProperties) {
     AddAttr(c, "ZOffset", std::string("0.5mm"));
     AddAttr(c, "Mfr Name", std::string("ACME PARTS"));
     AddAttr(c, "Tolerance", 5.0);
-    const EntryHeight h = ReadHeightAndProperties(t.ctx, c, "MM");
+    const EntryHeight h = ReadHeightAndProperties(t.ctx, c, UnitNamed("MM"));
     EXPECT_EQ(h.mountingOffset, 0.5);
     EXPECT_EQ(h.properties, (PropertyList{{"Mfr Name", "ACME PARTS"}, {"Tolerance", "5"}}));
 }

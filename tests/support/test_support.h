@@ -5,12 +5,16 @@
 
 #include <deque>
 #include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "design/memory_design.h"
 #include "run/export_context.h"
+#include "run/output_units.h"
 
 namespace corvane::test {
 
@@ -18,7 +22,21 @@ struct RecordedMessage {
     std::string text, title;
     run::MsgIcon icon;
     run::MsgButtons buttons;
+
+    bool operator==(const RecordedMessage&) const = default;
 };
+
+// A message box as a test expects it; most of the system's boxes carry the information icon and OK.
+inline RecordedMessage Msg(std::string text, std::string title, run::MsgIcon icon = run::MsgIcon::Information,
+                           run::MsgButtons buttons = run::MsgButtons::Ok) {
+    return {std::move(text), std::move(title), icon, buttons};
+}
+
+// Shown by GoogleTest when a comparison fails.
+inline std::ostream& operator<<(std::ostream& out, const RecordedMessage& m) {
+    return out << "{\"" << m.text << "\", \"" << m.title << "\", icon " << static_cast<int>(m.icon) << ", buttons "
+               << static_cast<int>(m.buttons) << "}";
+}
 
 class RecordingInteraction final : public run::UserInteraction {
 public:
@@ -95,6 +113,24 @@ inline std::string Cols(const std::vector<std::pair<int, std::string>>& fields) 
         line += text;
     }
     return line + "\r\n";
+}
+
+// The output unit a library entry names with keyword ("MM", "THOU", "CM", "INCH").
+inline const run::OutputUnit& UnitNamed(std::string_view keyword) {
+    for (const run::OutputUnit& unit : run::kOutputUnits)
+        if (keyword == unit.libraryKeyword) return unit;
+    throw std::invalid_argument("no such unit");
+}
+
+// A design layer: name, host layer type, physical layer and thickness (design units or text).
+inline design::memory::MemLayer Layer(const char* name, int32_t type, int32_t physical,
+                                      design::Variant thickness = std::string()) {
+    design::memory::MemLayer layer;
+    layer.name = name;
+    layer.type = type;
+    layer.physicalLayer = physical;
+    layer.thickness = std::move(thickness);
+    return layer;
 }
 
 // A point of an outline: x, y in design units and its point type code.

@@ -1,24 +1,26 @@
-#include "board/arc_geometry.h"
+#include "outline/arc_geometry.h"
 
 #include <cmath>
-#include <stdexcept>
+#include <limits>
 
+#include "run/line_writer.h"
 #include "run/number_format.h"
+#include "run/section_stop.h"
 
-namespace corvane::board {
+namespace corvane::outline {
 
 namespace {
 
 // The host's arithmetic raises on overflow and division by zero where IEEE arithmetic goes on
 // quietly; the callers report such a failure, so it must not pass as an infinite angle.
 double Checked(double value) {
-    if (!std::isfinite(value)) throw std::domain_error("arc angle: arithmetic overflow");
+    if (!std::isfinite(value)) throw run::SectionStop("arc angle: arithmetic overflow");
     return value;
 }
 
 // Whether the arc runs the long way round, from where the centre lies relative to the chord.
 bool IsLongArc(int16_t direction, double x1, double y1, double xc, double yc, double x3, double y3) {
-    const bool ccw = direction == 7;
+    const bool ccw = direction == kPtCounterClockwise;
     if (y3 == y1) {  // horizontal chord
         if (ccw) return (x3 > x1 && yc < y3) || (x3 < x1 && yc > y3);
         return (x3 > x1 && yc > y3) || (x3 < x1 && yc < y3);
@@ -36,10 +38,10 @@ bool IsLongArc(int16_t direction, double x1, double y1, double xc, double yc, do
     if (ccw)
         return (right && down && c < m) || (right && up && c > m) || (left && up && c > m) ||
                (left && down && c < m);
-    if (direction == 6)
+    if (direction == kPtClockwise)
         return (right && down && c > m) || (right && up && c < m) || (left && up && c < m) ||
                (left && down && c > m);
-    return false;  // 8 and every other code never take the long way on a slanted chord
+    return false;  // the second clockwise code and every other code never take the long way on a slanted chord
 }
 
 }  // namespace
@@ -53,11 +55,11 @@ double ArcAngle(int16_t direction, double x1, double y1, double xc, double yc, d
         angle = 180;
     } else {
         const double d = h < r ? std::sqrt(Checked(r * r - h * h)) : std::sqrt(Checked(h * h - r * r));
-        if (d == 0) throw std::domain_error("arc angle: division by zero");
+        if (d == 0) throw run::SectionStop("arc angle: division by zero");
         angle = Checked(2 * std::atan(h / d) * (180 / pi));
         if (IsLongArc(direction, x1, y1, xc, yc, x3, y3)) angle = 360 - angle;
     }
-    if (direction == 6 || direction == 8) angle = -angle;
+    if (direction == kPtClockwise || direction == kPtClockwiseToo) angle = -angle;
     return angle;
 }
 
@@ -65,7 +67,7 @@ void ApplyArcAngles(std::vector<RawPoint>& points) {
     const size_t n = points.size();
     for (size_t i = 0; i < n; ++i) {
         if (points[i].type != kPtArcCentre) continue;
-        if (i == 0 || i + 1 >= n) throw std::out_of_range("arc centre without a start or end point");
+        if (i == 0 || i + 1 >= n) throw run::SectionStop("arc centre without a start or end point");
         const RawPoint& s = points[i - 1];
         const RawPoint& e = points[i + 1];
         points[i].angle = ArcAngle(s.type, s.x, s.y, points[i].x, points[i].y, e.x, e.y);
@@ -73,17 +75,32 @@ void ApplyArcAngles(std::vector<RawPoint>& points) {
     }
 }
 
-std::vector<WrittenPoint> CompactOutline(const std::vector<RawPoint>& points) {
+std::vector<WrittenPoint> CompactOutline(const std::vector<RawPoint>& points, int32_t& loop) {
     std::vector<WrittenPoint> out;
     out.reserve(points.size());
-    int16_t loop = 0;
     for (const RawPoint& p : points) {
         if (p.type == kPtArcCentre) continue;
-        out.push_back({p.x, p.y, static_cast<float>(p.angle), loop});
-        // At most 32767 points per outline, so the loop number cannot pass 32767.
-        if (p.type == kPtLoopEnd) loop = static_cast<int16_t>(loop + 1);
+        if (loop > std::numeric_limits<int16_t>::max()) throw run::SectionStop("loop number does not fit in 16 bits");
+        out.push_back({p.x, p.y, static_cast<float>(p.angle), static_cast<int16_t>(loop)});
+        if (p.type == kPtLoopEnd) ++loop;
     }
     return out;
 }
 
-}  // namespace corvane::board
+std::vector<WrittenPoint> OutlineLoops(std::vector<RawPoint>& points, int32_t& loop) {
+    ApplyArcAngles(points);
+    return CompactOutline(points, loop);
+}
+
+void WritePointLine(run::LineWriter& out, int16_t loop, char separator, std::string_view x, std::string_view y,
+                    std::string_view angle) {
+    out.Text(run::NumberItem(loop, separator)).Tab(10).Text(x).Tab(30).Text(y).Tab(50).Text(angle).EndLine();
+}
+
+int16_t OutlinePointCount(int32_t count) {
+    if (count < 0 || count > std::numeric_limits<int16_t>::max())
+        throw run::SectionStop("outline point count out of range");
+    return static_cast<int16_t>(count);
+}
+
+}  // namespace corvane::outline
