@@ -12,6 +12,17 @@
 
 namespace corvane::board {
 
+namespace {
+
+// The IDF 3.0 head record of an area: placement outlines and keep-outs on both board sides with
+// their height, routing outlines and keep-outs on all routing layers, the via keep-out none.
+void WriteStrictAreaHead(run::LineWriter& out, const std::string& section, double height) {
+    if (section == "PLACE_OUTLINE" || section == "PLACE_KEEPOUT") out.Line("BOTH " + run::NumberText(height, '.'));
+    else if (section == "ROUTE_OUTLINE" || section == "ROUTE_KEEPOUT") out.Line("ALL");
+}
+
+}  // namespace
+
 std::string AreaSectionName(int32_t type, bool& mixed) {
     mixed = false;
     switch (type) {
@@ -61,8 +72,9 @@ void WriteAreas(run::ExportContext& ctx) {
                 return;
             }
             std::vector<outline::RawPoint> raw = outline::ReadIndexedPoints(*area, n);
-            int32_t loop = 0;
-            const std::vector<outline::WrittenPoint> points = outline::OutlineLoops(raw, loop);
+            const std::vector<outline::WrittenPoint> points = RecordLoops(ctx, raw, "Area " + section);
+            // Strict IDF: an area none of whose loops could be kept is left out whole.
+            if (ctx.options.Strict() && points.empty()) continue;
 
             run::LineWriter& out = ctx.out.board;
             if (ctx.options.IsIdf3()) out.Text("." + section).Tab(30).Text("ECAD").EndLine();
@@ -71,7 +83,8 @@ void WriteAreas(run::ExportContext& ctx) {
             // reading takes what number there is and 0 otherwise.
             double height = run::LenientRead(run::VariantText(area->GetHeight(), ctx.Separator()));
             height = run::OutputLength(std::max(height, 0.0), ctx.run.UnitDivisor);
-            out.Line(run::NumberText(height, ctx.Separator()));
+            if (ctx.options.Strict()) WriteStrictAreaHead(out, section, height);
+            else out.Line(run::NumberText(height, ctx.Separator()));
             WriteOutlinePoints(out, points, ctx.run.UnitDivisor, ctx.Separator(), ctx.options.ReplaceOutlineCommas());
             out.Line(".END_" + section);
         }

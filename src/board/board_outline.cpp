@@ -1,6 +1,6 @@
 #include "board/board_outline.h"
 
-
+#include "outline/strict_loops.h"
 #include "run/export_context.h"
 #include "run/number_format.h"
 #include "run/output_units.h"
@@ -19,6 +19,18 @@ void WriteOutlinePoints(run::LineWriter& out, const std::vector<outline::Written
     }
 }
 
+std::vector<outline::WrittenPoint> RecordLoops(run::ExportContext& ctx, std::vector<outline::RawPoint>& raw,
+                                               const std::string& what) {
+    int32_t loop = 0;
+    if (!ctx.options.Strict()) return outline::OutlineLoops(raw, loop);
+    outline::ApplyArcAngles(raw);
+    std::vector<outline::LeftOutLoop> leftOut;
+    std::vector<outline::WrittenPoint> points = outline::StrictLoops(raw, loop, leftOut);
+    for (const outline::LeftOutLoop& l : leftOut)
+        ctx.out.report.Line("WARNING: " + what + " loop " + std::to_string(l.loop) + " left out: " + l.reason);
+    return points;
+}
+
 void WriteBoardOutline(run::ExportContext& ctx) {
     const bool written = run::CompletesOrStops([&] {
         design::Board* board = ctx.Design().GetBoard();
@@ -30,14 +42,14 @@ void WriteBoardOutline(run::ExportContext& ctx) {
         }
 
         std::vector<outline::RawPoint> raw = outline::ReadIndexedPoints(*board, n);
-        int32_t loop = 0;
-        const std::vector<outline::WrittenPoint> points = outline::OutlineLoops(raw, loop);
+        const std::vector<outline::WrittenPoint> points = RecordLoops(ctx, raw, "Board Outline");
 
         run::LineWriter& out = ctx.out.board;
         if (ctx.options.IsIdf3()) out.Text(".BOARD_OUTLINE").Tab(30).Text("MCAD").EndLine();
         else out.Line(".BOARD_OUTLINE");
         // The thickness goes out exactly as typed: it is the user's own text, in output units.
-        out.Line(ctx.options.BoardThickness);
+        // Strict IDF reads "." only, so a comma typed in a comma locale becomes one.
+        out.Line(ctx.options.Strict() ? run::ReplaceCommas(ctx.options.BoardThickness) : ctx.options.BoardThickness);
         WriteOutlinePoints(out, points, ctx.run.UnitDivisor, ctx.Separator(), ctx.options.ReplaceOutlineCommas());
         out.Line(".END_BOARD_OUTLINE");
     });

@@ -20,4 +20,10 @@ void WriteBoardOutline(run::ExportContext& ctx);
 void WriteOutlinePoints(run::LineWriter& out, const std::vector<outline::WrittenPoint>& points,
                         int32_t unitDivisor, char separator, bool replaceCommas);
 
+// The written loops of one outline record of the board file. In strict IDF the loops are closed,
+// turned the IDF way and checked (outline::StrictLoops); a loop left out gets a report line
+// naming the record (what) and the reason.
+std::vector<outline::WrittenPoint> RecordLoops(run::ExportContext& ctx, std::vector<outline::RawPoint>& raw,
+                                               const std::string& what);
+
 }  // namespace corvane::board

@@ -121,13 +121,15 @@ void WriteDrilledHoles(run::ExportContext& ctx, const HoleList& holes) {
     if (!holes.Empty() && ctx.options.chkOutputDrilledHoles == 1) {
         for (const HoleEntry& e : holes.Entries()) {
             Skippable([&] {
-                const bool commas = ctx.options.chkLocale == 1;
+                const bool commas = ctx.options.ReplaceNumberCommas();
                 out.Text(run::NumberText(e.Diameter, sep, commas))
                     .Tab(10).Text(run::NumberText(e.x, sep, commas))
                     .Tab(30).Text(run::NumberText(e.y, sep, commas)).Tab(50).Text("PTH").Tab(60).Text(e.Owner);
                 // IDF 3.0 wants the hole's type and owner: every hole is a mounting hole of the
                 // electrical side, whichever rule added it.
                 if (idf3) out.Text(" MTG   ECAD");
+                // Strict IDF 2.0 readers want the hole type too, without the owner.
+                else if (ctx.options.Strict()) out.Text(" MTG");
                 out.EndLine();
             });
         }

@@ -64,11 +64,35 @@ double NormalisedRotation(double rotation) {
     return rotation;
 }
 
-void WriteNamesLine(run::ExportContext& ctx, const Placed& p) {
+// Where the placement records go: the board file, or in strict IDF a held copy that follows the
+// drilled holes, since strict readers take the placement section last.
+struct PlacementChannel {
+    run::LineWriter held{run::ColumnStops::Guarded};
+    bool holding = false;
+
+    explicit PlacementChannel(const run::ExportContext& ctx) : holding(ctx.options.Strict()) {
+        if (holding) held.OpenInMemory();
+    }
+    run::LineWriter& Out(run::ExportContext& ctx) { return holding ? held : ctx.out.board; }
+    // Appends the held records to the board file, line by line.
+    void Release(run::ExportContext& ctx) {
+        if (!holding) return;
+        holding = false;
+        const std::string& text = held.Contents();
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find("\r\n", start);
+            if (end == std::string::npos) end = text.size();
+            ctx.out.board.Line(std::string_view(text).substr(start, end - start));
+            start = end + 2;
+        }
+        held.Close();
+    }
+};
+
+void WriteNamesLine(run::ExportContext& ctx, run::LineWriter& out, const Placed& p) {
     const bool swap = ctx.options.chkSwapNames == 1;
     const std::string& first = swap ? p.packageName : p.partName;
     const std::string& second = swap ? p.partName : p.packageName;
-    run::LineWriter& out = ctx.out.board;
     if (first.size() <= 28) {
         out.Text(first).Tab(30).Text(second).Tab(80).Text(p.name).EndLine();
     } else {
@@ -77,11 +101,10 @@ void WriteNamesLine(run::ExportContext& ctx, const Placed& p) {
     }
 }
 
-void WritePositionLine(run::ExportContext& ctx, const Placed& p) {
+void WritePositionLine(run::ExportContext& ctx, run::LineWriter& out, const Placed& p) {
     const char sep = ctx.Separator();
-    const bool commas = ctx.options.chkLocale == 1;
+    const bool commas = ctx.options.ReplaceNumberCommas();
     auto text = [&](double value) { return run::NumberText(value, sep, commas); };
-    run::LineWriter& out = ctx.out.board;
     out.Text(text(p.x)).Tab(30).Text(text(p.y));
     if (ctx.options.IsIdf3()) {
         // The offset field is six columns wide; its text is cut rather than rounded.
@@ -95,7 +118,8 @@ void WritePositionLine(run::ExportContext& ctx, const Placed& p) {
 }
 
 // One component of the walk. Returns false when the library entry ended the export.
-bool PlaceComponent(run::ExportContext& ctx, design::Component& c, HoleList& holes, double& mountingOffset) {
+bool PlaceComponent(run::ExportContext& ctx, run::LineWriter& out, design::Component& c, HoleList& holes,
+                    double& mountingOffset) {
     const run::ExportOptions& o = ctx.options;
     Placed p;
     p.name = c.Name();
@@ -116,7 +140,9 @@ bool PlaceComponent(run::ExportContext& ctx, design::Component& c, HoleList& hol
     library::CheckInvalidChars(ctx, p.partName);
     p.rotation = NormalisedRotation(p.rotation);
     p.side = c.GetMirrored() ? "BOTTOM" : "TOP";
-    p.status = (c.GetFixed() || o.chkFixAll == 1) ? "FIXED" : "PLACED";
+    // IDF 3.0 knows no FIXED: in strict IDF a fixed part is ECAD, whose system owns its position.
+    const char* fixedStatus = o.Strict() && o.IsIdf3() ? "ECAD" : "FIXED";
+    p.status = (c.GetFixed() || o.chkFixAll == 1) ? fixedStatus : "PLACED";
     if (o.chkReverseMirroredRotation == 1 && run::EqualsNoCase(p.side, "BOTTOM")) {
         p.rotation += 180;
         if (p.rotation >= 360) p.rotation = std::fabs(360 - p.rotation);
@@ -125,8 +151,8 @@ bool PlaceComponent(run::ExportContext& ctx, design::Component& c, HoleList& hol
     library::WriteLibraryEntry(ctx, p.partName, p.packageName, p.altName, c, p.side, p.rotation, mountingOffset);
     if (!ctx.run.ContinueExport) return false;
 
-    WriteNamesLine(ctx, p);
-    WritePositionLine(ctx, p);
+    WriteNamesLine(ctx, out, p);
+    WritePositionLine(ctx, out, p);
     if (o.chkExportIDFReport == 1) {
         ctx.out.report.Text("Component " + p.name)
             .Tab(20)
@@ -140,7 +166,7 @@ bool PlaceComponent(run::ExportContext& ctx, design::Component& c, HoleList& hol
 // The start and the component walk up to ".END_PLACEMENT". Returns false when the writer must end
 // without the later sections (no components, or the library entry ended the export); failures
 // throw.
-bool WriteComponents(run::ExportContext& ctx, HoleList& holes) {
+bool WriteComponents(run::ExportContext& ctx, PlacementChannel& channel, HoleList& holes) {
     run::ExportRun& run = ctx.run;
     library::ResetLibraryParts(run);
     run.GeneratedShapeCount = 0;
@@ -153,7 +179,8 @@ bool WriteComponents(run::ExportContext& ctx, HoleList& holes) {
         ctx.out.report.Line("No Components found in design");
         return false;
     }
-    ctx.out.board.Line(".PLACEMENT");
+    run::LineWriter& out = channel.Out(ctx);
+    out.Line(".PLACEMENT");
 
     int16_t counter = 0;  // the system counts components in 16 bits
     double mountingOffset = 0;
@@ -165,13 +192,15 @@ bool WriteComponents(run::ExportContext& ctx, HoleList& holes) {
         if (total <= 0) throw run::SectionStop("component count dropped to zero");
         ctx.ui.SetProgress(static_cast<float>(95.0 * counter / total));
         run.CurrentComponent = component;
-        if (!PlaceComponent(ctx, *component, holes, mountingOffset)) {
+        if (!PlaceComponent(ctx, out, *component, holes, mountingOffset)) {
+            // What was written stays in the files, the held records too.
+            channel.Release(ctx);
             ctx.out.CloseAll();
             run.CurrentComponent = nullptr;
             return false;
         }
     }
-    ctx.out.board.Line(".END_PLACEMENT");
+    out.Line(".END_PLACEMENT");
     return true;
 }
 
@@ -179,8 +208,10 @@ bool WriteComponents(run::ExportContext& ctx, HoleList& holes) {
 
 void WritePlacement(run::ExportContext& ctx) {
     HoleList holes;
+    PlacementChannel channel(ctx);
     bool more = true;
-    if (!run::CompletesOrStops([&] { more = WriteComponents(ctx, holes); })) {
+    if (!run::CompletesOrStops([&] { more = WriteComponents(ctx, channel, holes); })) {
+        run::CompletesOrStops([&] { channel.Release(ctx); });
         ctx.run.ContinueExport = false;
         ctx.ui.SetProgress(0);
         run::ShowMessage(ctx, "An error occurred  reading component information", "OLE Read Error",
@@ -191,6 +222,11 @@ void WritePlacement(run::ExportContext& ctx) {
     // From the via walk on nothing ends the writer: each of these skips what fails.
     AddViaHoles(ctx, holes);
     WriteDrilledHoles(ctx, holes);
+    if (!run::CompletesOrStops([&] { channel.Release(ctx); })) {
+        ctx.run.ContinueExport = false;
+        run::ShowMessage(ctx, "Error: Bad file name or Path", run::kAppTitle, run::MsgIcon::Critical);
+        return;
+    }
     ShowCompletionMessage(ctx);
     ctx.run.CurrentComponent = nullptr;
     ctx.ui.SetProgress(0);

@@ -10,6 +10,7 @@
 #include "library/point_lines.h"
 #include "library/shape_height.h"
 #include "outline/arc_geometry.h"
+#include "outline/strict_loops.h"
 #include "run/export_context.h"
 #include "run/number_format.h"
 #include "run/section_stop.h"
@@ -60,14 +61,43 @@ std::vector<outline::WrittenPoint> EntryLoops(std::vector<outline::RawPoint>& ra
     return points;
 }
 
+// The strict form: mirrored before the loops are turned, since mirroring reverses every loop.
+std::vector<outline::WrittenPoint> StrictEntryLoops(run::ExportContext& ctx, design::Component& component,
+                                                    std::vector<outline::RawPoint>& raw, bool bottom,
+                                                    int32_t& loop) {
+    outline::ApplyArcAngles(raw);
+    if (bottom) {
+        for (outline::RawPoint& p : raw) {
+            p.x = -p.x;
+            p.angle = -p.angle;
+        }
+    }
+    std::vector<outline::LeftOutLoop> leftOut;
+    std::vector<outline::WrittenPoint> points = outline::StrictLoops(raw, loop, leftOut);
+    for (const outline::LeftOutLoop& l : leftOut)
+        ctx.out.report.Text("Component " + component.Name())
+            .Tab(20)
+            .Text("WARNING: outline loop " + std::to_string(l.loop) + " left out: " + l.reason)
+            .EndLine();
+    return points;
+}
+
+// Strict IDF wants a number in the height field: the text read as a number (the user's separator
+// or "."), else as much of it as forms a number, written with ".".
+std::string StrictHeightText(const std::string& text, char separator) {
+    double value = 0;
+    if (!run::GeneralRead(text, separator, value)) value = run::LenientRead(run::ReplaceCommas(text));
+    return run::NumberText(value, '.');
+}
+
 void WriteOpeningLines(run::ExportContext& ctx, const std::string& partName, const std::string& packageName,
                        const std::string& unitKeyword, const std::string& heightText) {
     run::LineWriter& out = ctx.out.library;
     const bool swap = ctx.options.chkSwapNames == 1;
     const std::string& first = swap ? packageName : partName;
     const std::string& second = swap ? partName : packageName;
-    std::string height = heightText;
-    if (ctx.options.chkLocale == 1) height = run::ReplaceCommas(std::move(height));
+    std::string height = ctx.options.Strict() ? StrictHeightText(heightText, ctx.Separator()) : heightText;
+    if (ctx.options.ReplaceNumberCommas()) height = run::ReplaceCommas(std::move(height));
     out.Line(".ELECTRICAL");
     if (first.size() < 29) {
         out.Text(first).Tab(30).Text(second).Tab(65).Text(unitKeyword).Tab(70).Text(height).EndLine();
@@ -100,6 +130,34 @@ void WriteNewEntry(run::ExportContext& ctx, const std::string& partName, const s
     EntryHeight height;
     int32_t loop = 0;        // continues from one outline of the entry to the next
 
+    // One outline's points into the entry; the opening lines come with the first usable outline.
+    const auto writeOutline = [&](std::vector<outline::RawPoint>& raw) {
+        PlanePoint circleCentre;
+        if (raw.size() > 1) circleCentre = {raw[1].x, raw[1].y};
+        std::vector<outline::WrittenPoint> points =
+            o.Strict() ? StrictEntryLoops(ctx, component, raw, bottom, loop) : EntryLoops(raw, bottom, loop);
+        if (o.Strict() && points.empty()) return;
+        used = true;
+
+        if (!heightRead) {
+            height = ReadHeightAndProperties(ctx, component, unit);
+            mountingOffset = height.mountingOffset;
+            heightRead = true;
+        }
+        if (!open) {
+            WriteOpeningLines(ctx, partName, packageName, unit.libraryKeyword, height.heightText);
+            open = true;
+        }
+        WritePointLines(ctx, std::move(points), circleCentre, bottom, rotation, unit);
+    };
+    const auto generateShape = [&] {
+        if (ctx.run.GeneratedShapeCount == std::numeric_limits<int16_t>::max())
+            throw run::SectionStop("too many generated shapes");
+        ++ctx.run.GeneratedShapeCount;
+        generated = true;
+        return GeneratedShape(extent, x0, y0);
+    };
+
     std::unique_ptr<design::Collection<design::Outline>> outlines = component.GetOutlines();
     const int32_t count = outlines->GetCount();
     if (count != 0) {
@@ -118,32 +176,20 @@ void WriteNewEntry(run::ExportContext& ctx, const std::string& partName, const s
             std::vector<outline::RawPoint> raw;
             if (generate) {
                 shape->Reset();
-                raw = GeneratedShape(extent, x0, y0);
-                if (ctx.run.GeneratedShapeCount == std::numeric_limits<int16_t>::max())
-                    throw run::SectionStop("too many generated shapes");
-                ++ctx.run.GeneratedShapeCount;
-                generated = true;
+                raw = generateShape();
             } else {
                 raw = ReadOutlinePoints(*shape, x0, y0);
             }
-            PlanePoint circleCentre;
-            if (raw.size() > 1) circleCentre = {raw[1].x, raw[1].y};
-            std::vector<outline::WrittenPoint> points = EntryLoops(raw, bottom, loop);
-            used = true;
-
-            if (!heightRead) {
-                height = ReadHeightAndProperties(ctx, component, unit);
-                mountingOffset = height.mountingOffset;
-                heightRead = true;
-            }
-            if (!open) {
-                WriteOpeningLines(ctx, partName, packageName, unit.libraryKeyword, height.heightText);
-                open = true;
-            }
-            WritePointLines(ctx, std::move(points), circleCentre, bottom, rotation, unit);
+            writeOutline(raw);
         }
     }
 
+    if (!used && o.Strict()) {
+        // Strict IDF: every placement has its entry, so a part without a usable outline gets the
+        // rectangle of its extent even where the generated shapes are not asked for.
+        std::vector<outline::RawPoint> raw = generateShape();
+        writeOutline(raw);
+    }
     if (!used) {
         if (o.chkAutoGen == 1)
             ReportLine(ctx, component,
@@ -169,15 +215,16 @@ void ResetLibraryParts(run::ExportRun& run) {
     run.LibraryPartCount = 0;
 }
 
-bool RememberLibraryKey(run::ExportRun& run, const std::string& key) {
+bool RememberLibraryKey(run::ExportRun& run, const std::string& key, bool exactCase) {
+    const auto keyOf = [exactCase](const std::string& name) { return exactCase ? name : run::ToUpperAscii(name); };
     // Only the first LibraryPartCount names count: whoever sets the count back also drops the rest.
     const size_t counted = run.LibraryPartCount > 0 ? static_cast<size_t>(run.LibraryPartCount) : 0;
     if (run.LibraryPartNames.size() > counted || run.LibraryPartKeys.size() != run.LibraryPartNames.size()) {
         run.LibraryPartNames.resize(std::min(counted, run.LibraryPartNames.size()));
         run.LibraryPartKeys.clear();
-        for (const std::string& name : run.LibraryPartNames) run.LibraryPartKeys.insert(run::ToUpperAscii(name));
+        for (const std::string& name : run.LibraryPartNames) run.LibraryPartKeys.insert(keyOf(name));
     }
-    std::string upper = run::ToUpperAscii(key);
+    std::string upper = keyOf(key);
     if (run.LibraryPartKeys.count(upper) != 0) return false;
     if (run.LibraryPartCount == std::numeric_limits<int16_t>::max())
         throw run::SectionStop("too many part types");
@@ -192,7 +239,7 @@ void WriteLibraryEntry(run::ExportContext& ctx, std::string& partName, std::stri
                        const std::string& side, double rotation, double& mountingOffset) {
     std::string key;
     if (!PrepareNames(ctx, partName, refName, altName, component, key)) return;
-    if (!RememberLibraryKey(ctx.run, key)) return;
+    if (!RememberLibraryKey(ctx.run, key, ctx.options.Strict())) return;
     if (!run::CompletesOrStops([&] { WriteNewEntry(ctx, partName, refName, component, side, rotation, mountingOffset); })) {
         // The key stays recorded and what was written stays in the files; the placement writer
         // ends the run.

@@ -21,6 +21,8 @@ void ResetLibraryParts(run::ExportRun& run);
 
 // Records a library key, comparing without regard to case. Returns false when the key was already
 // recorded in this run. Throws std::overflow_error past 32767 part types.
-bool RememberLibraryKey(run::ExportRun& run, const std::string& key);
+// exactCase (strict IDF): keys differing in letter case are different entries, as strict readers
+// match a placement to its entry with letter case counting.
+bool RememberLibraryKey(run::ExportRun& run, const std::string& key, bool exactCase = false);
 
 }  // namespace corvane::library

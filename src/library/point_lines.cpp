@@ -24,7 +24,7 @@ double RoundToThousandths(double value) { return RoundHalfEven(value * 1000) / 1
 // A number text as it goes into a point line: with chkLocale the comma of a comma locale becomes a
 // point, as the target systems expect.
 std::string CoordinateText(const run::ExportContext& ctx, double value) {
-    return run::NumberText(value, ctx.Separator(), ctx.options.chkLocale == 1);
+    return run::NumberText(value, ctx.Separator(), ctx.options.ReplaceNumberCommas());
 }
 
 bool LeftOut(const run::ExportContext& ctx, int16_t loop) { return ctx.options.chkCutouts == 1 && loop > 0; }
@@ -76,7 +76,8 @@ void WritePointLines(run::ExportContext& ctx, std::vector<outline::WrittenPoint>
     const int32_t divisor = ctx.run.UnitDivisor;
     // IDF 3.0 has its own form for an outline of three points whose second point ends a half
     // circle: a full circle (two half circles) becomes its centre and one point with 360 degrees.
-    const bool threePoint = points.size() == 3 && ctx.options.IsIdf3();
+    // Strict loops arrive with their circles already in that form.
+    const bool threePoint = points.size() == 3 && ctx.options.IsIdf3() && !ctx.options.Strict();
     const bool fullCircle =
         threePoint && std::fabs(points[1].angle) == 180 && std::fabs(points[2].angle) == 180;
     if (fullCircle) {
@@ -96,7 +97,7 @@ void WritePointLines(run::ExportContext& ctx, std::vector<outline::WrittenPoint>
         if (threePoint && j == 2 && fullCircle) {
             if (!LeftOut(ctx, secondLoop)) {
                 std::string x, y;
-                if (ctx.options.chkLocale == 1) {
+                if (ctx.options.ReplaceNumberCommas()) {
                     x = CoordinateText(ctx, second.x);
                     y = CoordinateText(ctx, second.y);
                 } else {

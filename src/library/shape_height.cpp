@@ -98,16 +98,22 @@ EntryHeight ReadHeightAndProperties(run::ExportContext& ctx, design::Component& 
 
 void WritePropertyLines(run::ExportContext& ctx, const PropertyList& properties) {
     if (ctx.options.OutputProp != 1 || !ctx.options.IsIdf3()) return;
+    const bool strict = ctx.options.Strict();
+    // A quoted field has no escape for a quote inside it: strict IDF gets a single quote instead.
+    const auto field = [strict](std::string text) {
+        if (strict) std::replace(text.begin(), text.end(), '"', '\'');
+        if (text.find(' ') != std::string::npos) text = "\"" + text + "\"";
+        return text;
+    };
     for (const auto& [rawName, rawValue] : properties) {
-        std::string name = rawName;
-        if (name.find(' ') != std::string::npos) name = "\"" + name + "\"";
         std::string value = rawValue;
         std::replace(value.begin(), value.end(), '\r', ' ');
         std::replace(value.begin(), value.end(), '\n', ' ');
         // A value that was nothing but a line break says nothing.
         if (value == " ") continue;
-        if (value.find(' ') != std::string::npos) value = "\"" + value + "\"";
-        ctx.out.library.Line("PROP " + name + " " + value);
+        // Strict IDF: a property record needs its value, so an empty one is written as "".
+        value = strict && value.empty() ? std::string("\"\"") : field(std::move(value));
+        ctx.out.library.Line("PROP " + field(rawName) + " " + value);
     }
 }
 

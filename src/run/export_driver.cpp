@@ -5,6 +5,8 @@
 #include "board/areas.h"
 #include "board/board_outline.h"
 #include "board/placement.h"
+#include "idf/idf_checker.h"
+#include "idf/idf_reader.h"
 #include "run/output_files.h"
 #include "run/output_units.h"
 
@@ -23,14 +25,43 @@ ExportSections DefaultSections() {
     };
 }
 
+namespace {
+
+// Strict IDF proves its own files: the board and library files are complete on disk once closed,
+// so they are closed first, read back and checked, and the report, still open, ends with the
+// check's one line.
+// Returns false when closing a file failed: the driver reports it as it reports its own closing.
+bool CheckOwnFiles(ExportContext& ctx) {
+    const bool boardClosed = ctx.out.board.Close();
+    const bool libraryClosed = ctx.out.library.Close();
+    if (!boardClosed || !libraryClosed) return false;
+    std::string summary;
+    try {
+        summary = idf::CheckSummary(idf::CheckIdfFiles(ctx.files.BoardFileName, ctx.files.LibraryFileName));
+    } catch (const idf::IdfReadError& e) {
+        summary = std::string("IDF check: files not read: ") + e.what();
+    }
+    if (ctx.out.report.IsOpen()) ctx.out.report.Line(summary);
+    return true;
+}
+
+}  // namespace
+
 bool RunExport(ExportContext& ctx, const ExportSections& sections) {
     ExportRun& run = ctx.run;
+    if (const std::string problem = StrictUnitProblem(ctx.options); !problem.empty()) {
+        // Refused before any file is touched.
+        run.ContinueExport = false;
+        ShowMessage(ctx, problem, kAppTitle, MsgIcon::Information);
+        return false;
+    }
     ComputeUnitDivisor(ctx);
     ctx.ui.SetPointer(kPointerHourglass);
     run.ContinueExport = true;
     run.NoPartCount = 0;
     run.InvalidNamesFound = false;
     ctx.heldReportLines.clear();
+    bool checkedFilesClosed = true;
     try {
         sections.OpenOutputFiles(ctx);
         if (run.ContinueExport) sections.WriteBoardOutline(ctx);
@@ -38,6 +69,7 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
             if (ctx.options.chkAreas == 1) sections.WriteAreas(ctx);
             if (run.ContinueExport) sections.WritePlacement(ctx);
         }
+        if (run.ContinueExport && ctx.options.Strict()) checkedFilesClosed = CheckOwnFiles(ctx);
     } catch (const std::exception& e) {
         // A failure no section caught still ends the run cleanly: files closed, pointer restored.
         run.ContinueExport = false;
@@ -49,7 +81,7 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
     }
     run.CurrentComponent = nullptr;
     // Every channel is closed, whichever fails.
-    const bool boardClosed = ctx.out.board.Close();
+    const bool boardClosed = ctx.out.board.Close() && checkedFilesClosed;
     const bool libraryClosed = ctx.out.library.Close();
     const bool reportClosed = ctx.out.report.Close();
     if (!boardClosed || !libraryClosed || !reportClosed) {

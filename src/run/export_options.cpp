@@ -6,4 +6,9 @@ namespace corvane::run {
 
 bool ExportOptions::IsIdf3() const { return EqualsNoCase(IDFSyntax, "3.0"); }
 
+std::string StrictUnitProblem(const ExportOptions& options) {
+    if (!options.Strict() || options.UnitsSelected(kUnitsMm) || options.UnitsSelected(kUnitsThou)) return {};
+    return kStrictUnitMessage;
+}
+
 }  // namespace corvane::run

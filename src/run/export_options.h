@@ -55,6 +55,10 @@ struct ExportOptions {
     int16_t chkWrapNames = 1;
     int16_t chkReplaceSpaces = 1;
     int16_t chkCutouts = 0;
+    // IDF strict: every file in the form a conforming IDF reader accepts (section order, "." in
+    // every number, yyyy/mm/dd dates, MM or THOU, IDF 3.0 statuses and heads, loops closed and in
+    // the IDF direction, an entry for every placement). Off, the files are written as always.
+    int16_t chkStrictIdf = 0;
 
     // Values of the settings file.
     std::string IDFHeightAttribName;
@@ -67,7 +71,16 @@ struct ExportOptions {
     bool SolidWorksFormat() const { return FormatSelected(kFormatSolidWorks); }
     // Member 4 ("IDFFormat") writes the outline and area point numbers with "." whatever the
     // user's separator, and the header date as yyyy/mm/dd.
-    bool ReplaceOutlineCommas() const { return FormatSelected(kFormatIdf); }
+    bool ReplaceOutlineCommas() const { return FormatSelected(kFormatIdf) || Strict(); }
+    bool Strict() const { return chkStrictIdf == 1; }
+    // chkLocale: the placement, hole and library numbers with "." whatever the user's separator.
+    bool ReplaceNumberCommas() const { return chkLocale == 1 || Strict(); }
 };
+
+// Strict IDF knows two units only: the message that refuses any other, empty when the choice
+// is fine (strict off, or mm or thou selected).
+std::string StrictUnitProblem(const ExportOptions& options);
+inline constexpr const char* kStrictUnitMessage =
+    "IDF strict writes MM or THOU only: IDF has no inch unit. Choose mm or thou, or turn IDF strict off.";
 
 }  // namespace corvane::run

@@ -51,13 +51,20 @@ double IdfVersionNumber(const std::string& text, char separator) {
 
 std::string TimeText(const ExportContext& ctx) { return ctx.regional.LongTime(ctx.regional.Now()); }
 
+// The date and time field of an IDF header: strict IDF takes yyyy/mm/dd.hh:mm:ss whatever the
+// locale; otherwise the date as chosen and the user's long time.
+std::string HeaderDateTime(const ExportContext& ctx, const std::string& date) {
+    if (ctx.options.Strict()) return FormatDateTime("yyyy/mm/dd.hh:nn:ss", ctx.regional.Now());
+    return date + "." + TimeText(ctx);
+}
+
 void WriteBoardHeader(ExportContext& ctx, const std::string& date) {
     LineWriter& out = ctx.out.board;
     const ExportOptions& o = ctx.options;
     out.Line(".HEADER");
     const double version = std::floor(IdfVersionNumber(o.IDFSyntax, ctx.Separator()));
-    out.Line("BOARD_FILE " + o.IDFSyntax + " \"Drisko IDF Generator " + kProgramVersion + "\" " + date + "." +
-             TimeText(ctx) + " " + NumberItem(version, ctx.Separator()));
+    out.Line("BOARD_FILE " + o.IDFSyntax + " \"Drisko IDF Generator " + kProgramVersion + "\" " +
+             HeaderDateTime(ctx, date) + " " + NumberItem(version, ctx.Separator()));
     out.Line(BoardName(ctx) + " " + SelectedUnit(o).boardKeyword);
     out.Line(".END_HEADER");
 }
@@ -66,8 +73,8 @@ void WriteLibraryHeader(ExportContext& ctx, const std::string& date) {
     LineWriter& out = ctx.out.library;
     out.Line(".HEADER");
     // The library file's version field is 3 whatever IDF version the files are written in.
-    out.Line("LIBRARY_FILE " + ctx.options.IDFSyntax + " \"Drisko Quadrill " + kProgramVersion + "\" " + date + "." +
-             TimeText(ctx) + " " + NumberItem(3, ctx.Separator()));
+    out.Line("LIBRARY_FILE " + ctx.options.IDFSyntax + " \"Drisko Quadrill " + kProgramVersion + "\" " +
+             HeaderDateTime(ctx, date) + " " + NumberItem(3, ctx.Separator()));
     out.Line(".END_HEADER");
 }
 
