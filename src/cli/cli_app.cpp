@@ -58,6 +58,8 @@ const char* const kUsage =
     "  --default-height H       height for parts without one, in output units\n"
     "Advanced:\n"
     "  --areas                  also write the design's areas (outlines and keep-outs)\n"
+    "  --strict                 IDF strict: files every conforming IDF reader accepts, checked\n"
+    "                           at the end (mm or thou only)\n"
     "\n"
     "The settings file quadrill.ini beside the program is read when present, never written.\n"
     "Exit status: 0 done, 1 the export stopped, 2 usage error, 3 no snapshot or no PCB design.\n"
@@ -88,7 +90,7 @@ const std::vector<std::string> kValueFlags = {
     "--report-file", "--out-dir", "--stems", "--height-attribute", "--default-height"};
 const std::vector<std::string> kSwitchFlags = {
     "--no-autogen", "--no-report-details", "--no-holes", "--no-single-pin-holes", "--pins",
-    "--no-name-stems", "--exclude-hole-parts", "--overwrite", "--areas"};
+    "--no-name-stems", "--exclude-hole-parts", "--overwrite", "--areas", "--strict"};
 
 bool Contains(const std::vector<std::string>& list, const std::string& s) {
     for (const auto& x : list)
@@ -185,6 +187,8 @@ std::string ApplyFlags(const Flags& flags, run::ExportOptions& o, run::HostConne
         o.DefaultHeight = *v;
     }
     if (flags.Has("--areas")) o.chkAreas = 1;
+    if (flags.Has("--strict")) o.chkStrictIdf = 1;
+    if (std::string problem = run::StrictUnitProblem(o); !problem.empty()) return problem;
     if (const std::string* v = flags.Value("--out-dir")) {
         std::error_code ec;
         std::filesystem::create_directories(*v, ec);
