@@ -45,6 +45,8 @@ std::string SettingsText(const Settings& s, const run::Regional& regional) {
         std::string("RegionalSetting=") + TrueFalse(s.RegionalSetting),
         "IDFCompSeparator=" + s.IDFCompSeparator,
         "",
+        // A later setting goes after the twelve lines older readers know.
+        std::string("IDFStrict=").append(std::to_string(s.IDFStrict == 1 ? 1 : 0)),
     };
     std::string text;
     for (const auto& line : lines) text += line + "\r\n";
@@ -145,6 +147,7 @@ bool ApplyLine(Settings& s, std::string_view line, char separator) {
         return true;
     }
     if (StartsWith(line, "RegionalSetting=")) return BooleanValue(line.substr(16), separator, s.RegionalSetting);
+    if (StartsWith(line, "IDFStrict=")) return CheckBoxValue(line, s.IDFStrict);
     if (StartsWith(line, "IDFCompSeparator=")) {
         s.IDFCompSeparator = valueAfter("IDFCompSeparator=");
         return true;

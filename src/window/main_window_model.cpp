@@ -29,6 +29,7 @@ int16_t* BoxValue(run::ExportOptions& o, Box box) {
     case Box::chkExportPins: return &o.chkExportPins;
     case Box::blnSinglePinCompToHole: return &o.blnSinglePinCompToHole;
     case Box::chkExportIDFReport: return &o.chkExportIDFReport;
+    case Box::chkStrictIdf: return &o.chkStrictIdf;
     }
     return nullptr;
 }
@@ -55,7 +56,7 @@ std::string* FieldValue(run::ExportOptions& o, Field field) {
 
 constexpr Box kBoxes[] = {Box::chkAutoGen,          Box::chkDefaultHeight,       Box::chkExcludeHoleParts,
                           Box::chkExcludeNames,     Box::chkOutputDrilledHoles,  Box::chkExportPins,
-                          Box::blnSinglePinCompToHole, Box::chkExportIDFReport};
+                          Box::blnSinglePinCompToHole, Box::chkExportIDFReport, Box::chkStrictIdf};
 constexpr Field kOptionFields[] = {Field::BoardThickness, Field::HeightAttribName, Field::DefaultHeight,
                                    Field::Exclusion1,     Field::Exclusion2,       Field::Exclusion3,
                                    Field::Exclusion4,     Field::IDFSyntax};
@@ -172,6 +173,8 @@ void MainWindowModel::Load(const HostSource& source) {
     if (settings_.IDFHeightAttribName.empty()) settings_.IDFHeightAttribName = "height";
     options_.HeightAttribName = settings_.IDFHeightAttribName;
     view_.ShowText(Field::HeightAttribName, settings_.IDFHeightAttribName);
+    options_.chkStrictIdf = settings_.IDFStrict == 1 ? 1 : 0;
+    view_.ShowChecked(Box::chkStrictIdf, options_.chkStrictIdf == 1);
     Placement placement = settings_.chkLargeFonts == 1 ? kLargeFontsPlacement : kNormalPlacement;
     placement.onTop = settings_.KeepOnTop;
     view_.Place(placement);
@@ -294,6 +297,9 @@ void MainWindowModel::BoxClicked(Box box, bool checked) {
         defaultHeightEnabled_ = checked;
         view_.ShowEnabled(Control::DefaultHeight, checked);
         break;
+    case Box::chkStrictIdf:
+        settings_.IDFStrict = Value(checked);
+        break;
     default: break;
     }
 }
@@ -324,15 +330,17 @@ void MainWindowModel::WriteSettingsFile() { settings::WriteSettings(settings_, S
 void MainWindowModel::StartProcessing() {
     if (exporting_ || !startEnabled_) return;
     exporting_ = true;
+    SetPreviewAvailable(false);
     WriteSettingsFile();
     run::ExportOptions options = options_;
     options.IDFHeightAttribName = settings_.IDFHeightAttribName;
     options.IDFCompSeparator = settings_.IDFCompSeparator;
     const run::OutputFileNames before = files_;
+    bool finished = false;
     {
         ExportInteraction exportUi(*this);
         run::ExportContext ctx{options, run_, host_, files_, channels_, exportUi, regional_, {}};
-        run::RunExport(ctx);
+        finished = run::RunExport(ctx);
     }
     // The export's file questions may have chosen other names; text typed into a field that the
     // export did not replace stays as typed.
@@ -340,7 +348,17 @@ void MainWindowModel::StartProcessing() {
     if (files_.LibraryFileName != before.LibraryFileName)
         view_.ShowText(Field::IDFLibraryFile, files_.LibraryFileName);
     view_.ShowText(Field::txtExportIDFReportFileName, files_.ReportFileName);
+    SetPreviewAvailable(finished);
     exporting_ = false;
+}
+
+void MainWindowModel::SetPreviewAvailable(bool available) {
+    previewAvailable_ = available;
+    view_.ShowPreviewAvailable(available);
+}
+
+void MainWindowModel::PreviewClicked() {
+    if (previewAvailable_) view_.OpenPreview(files_.BoardFileName, files_.LibraryFileName);
 }
 
 void MainWindowModel::ShowHelpTopic(int topic) {

@@ -46,6 +46,7 @@ enum class Box {
     chkExportPins,
     blnSinglePinCompToHole,
     chkExportIDFReport,
+    chkStrictIdf,  // "IDF strict", kept in the settings file
 };
 
 // Controls whose enabled state follows a rule; Exclusions stands for the four stem fields.
@@ -99,6 +100,10 @@ public:
     virtual std::string OpenFileDialog(const run::FileDialogRequest& request) = 0;
     // Every window closes and the program ends.
     virtual void EndProgram() = 0;
+    // Whether the preview of the last export can be opened (shown as the "Preview" button).
+    virtual void ShowPreviewAvailable(bool /*available*/) {}
+    // Opens the preview of the two files in a window of its own, beside the main window.
+    virtual void OpenPreview(const std::string& /*boardFile*/, const std::string& /*libraryFile*/) {}
 };
 
 // Where the start-up finds the design: a running host, else a snapshot file that plays it.
@@ -132,6 +137,7 @@ public:
     void AboutClicked();
     void HelpClicked();      // the "Help" button
     void HelpKeyPressed();   // the window's own help topic
+    void PreviewClicked();   // opens the preview while one is available
     // The "Close" button or the window's own close control. Refused (false) while Options or
     // About is open: the main window is disabled then and must stay.
     bool CloseRequested();
@@ -160,6 +166,8 @@ public:
     bool DefaultHeightEnabled() const { return defaultHeightEnabled_; }
     bool StemsEnabled() const { return stemsEnabled_; }
     int HelpTopic() const { return helpTopic_; }
+    // The preview is available after an export that ran to its end, until the next one starts.
+    bool PreviewAvailable() const { return previewAvailable_; }
     std::string SettingsPath() const;
     std::string Title() const;
 
@@ -179,6 +187,7 @@ private:
     void ShowHelpTopic(int topic);
     void WriteSettingsFile();
     void ShowSub(SubWindow window, bool shown);
+    void SetPreviewAvailable(bool available);
 
     MainWindowView& view_;
     run::UserInteraction& ui_;
@@ -201,6 +210,7 @@ private:
     int helpTopic_ = 0;
     int progress_ = 0;
     bool exporting_ = false;
+    bool previewAvailable_ = false;
 };
 
 // Completes the save dialog that follows a refused overwrite: a relative held name is resolved

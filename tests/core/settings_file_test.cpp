@@ -25,7 +25,8 @@ const char* const kInitialFile =
     "IDFHeightAttribName=\r\n"
     "RegionalSetting=False\r\n"
     "IDFCompSeparator=&\r\n"
-    "\r\n";
+    "\r\n"
+    "IDFStrict=0\r\n";
 
 class SettingsFileTest : public ::testing::Test {
 protected:

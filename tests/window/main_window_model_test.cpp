@@ -50,6 +50,10 @@ public:
         return answer;
     }
     void EndProgram() override { ++ended; }
+    void ShowPreviewAvailable(bool available) override { previewShown = available; }
+    void OpenPreview(const std::string& board, const std::string& library) override {
+        previews.push_back(board + "|" + library);
+    }
 
     std::map<Field, std::string> texts;
     std::map<Field, std::vector<std::string>> lists;
@@ -68,6 +72,8 @@ public:
     std::vector<run::FileDialogRequest> openDialogs;
     std::deque<std::string> openAnswers;
     int ended = 0;
+    bool previewShown = false;
+    std::vector<std::string> previews;
 };
 
 // A snapshot of a PCB design whose components all get generated shapes (their only outline is
@@ -147,7 +153,7 @@ TEST_F(WindowModelTest, StartValuesAreTheControlsInitialValues) {
     const std::map<Box, bool> boxes = {
         {Box::chkAutoGen, true},           {Box::chkDefaultHeight, false},      {Box::chkExcludeHoleParts, false},
         {Box::chkExcludeNames, true},      {Box::chkOutputDrilledHoles, true},  {Box::chkExportPins, false},
-        {Box::blnSinglePinCompToHole, true}, {Box::chkExportIDFReport, true}};
+        {Box::blnSinglePinCompToHole, true}, {Box::chkExportIDFReport, true}, {Box::chkStrictIdf, false}};
     EXPECT_EQ(view.boxes, boxes);
     // No host: Start Processing stays disabled; the stems and the default height start enabled.
     EXPECT_FALSE(view.enabled[window::Control::cmdStartProcessing]);
@@ -429,6 +435,53 @@ TEST_F(WindowModelTest, ProgressIsShownOnlyWhenItsPercentChanges) {
     EXPECT_EQ(view.progress.back(), 0);  // the bar is reset at the end
     EXPECT_GT(ui.progress.size(), 1500u);  // the interaction still hears every value
     EXPECT_EQ(view.waits, (std::vector<bool>{true, false}));
+}
+
+
+// The "IDF strict" box is one more value of the settings file, on its last line; a file written
+// before it existed reads as off.
+TEST_F(WindowModelTest, StrictBoxIsTheSettingsFilesLastLine) {
+    window::MainWindowModel& m = Start();
+    EXPECT_EQ(m.Options().chkStrictIdf, 0);
+    EXPECT_FALSE(view.boxes[Box::chkStrictIdf]);
+    m.BoxClicked(Box::chkStrictIdf, true);
+    EXPECT_EQ(m.Options().chkStrictIdf, 1);
+    m.UpdateIniClicked();
+    const std::string text = Read(Path("quadrill.ini"));
+    EXPECT_EQ(text.substr(text.size() - 13), "IDFStrict=1\r\n") << text;
+
+    view.boxes.clear();
+    window::MainWindowModel& again = Start();
+    EXPECT_EQ(again.Options().chkStrictIdf, 1);
+    EXPECT_TRUE(view.boxes[Box::chkStrictIdf]);
+}
+
+// The preview opens the files of an export that ran to its end, and only then: not before any
+// export, nor after one that was refused (strict IDF in inch writes no file).
+TEST_F(WindowModelTest, PreviewOnlyAfterAnExportThatRanToItsEnd) {
+    window::MainWindowModel& m = StartWithDesign();
+    EXPECT_FALSE(m.PreviewAvailable());
+    m.PreviewClicked();
+    EXPECT_TRUE(view.previews.empty());
+
+    m.StartProcessing();
+    EXPECT_TRUE(m.PreviewAvailable());
+    EXPECT_TRUE(view.previewShown);
+    m.PreviewClicked();
+    ASSERT_EQ(view.previews.size(), 1u);
+    EXPECT_EQ(view.previews[0], m.HeldFileNames().BoardFileName + "|" + m.HeldFileNames().LibraryFileName);
+
+    std::filesystem::remove(m.HeldFileNames().BoardFileName);
+    ui.messages.clear();
+    m.BoxClicked(Box::chkStrictIdf, true);
+    m.UnitClicked(run::kUnitsInch);
+    m.StartProcessing();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "IDF strict writes MM or THOU only: IDF has no inch unit. Choose mm or thou, or turn IDF strict off.");
+    EXPECT_FALSE(std::filesystem::exists(m.HeldFileNames().BoardFileName));
+    EXPECT_FALSE(m.PreviewAvailable());
+    EXPECT_FALSE(view.previewShown);
 }
 
 }  // namespace
