@@ -1,5 +1,7 @@
 #include "ui/export_window.h"
 
+#include "ui/preview_window.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 
 #include "ui/about_window.h"
 #include "ui/options_window.h"
+#include "ui/preview_window.h"
 #include "ui/qt_interaction.h"
 #include "ui/stacking.h"
 
@@ -47,6 +50,7 @@ void ExportIDF::ConnectControls() {
     connect(cmdOptions, &QPushButton::clicked, this, [this] { model_.OptionsClicked(); });
     connect(cmdAbout, &QPushButton::clicked, this, [this] { model_.AboutClicked(); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { model_.HelpClicked(); });
+    connect(cmdPreview, &QPushButton::clicked, this, [this] { model_.PreviewClicked(); });
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [this] { model_.HelpKeyPressed(); });
     connect(cmdBrowseDesign, &QPushButton::clicked, this, [this] { model_.BrowseBoardFile(); });
@@ -54,7 +58,7 @@ void ExportIDF::ConnectControls() {
     connect(IDFUnits, &QButtonGroup::idClicked, this, [this](int member) { model_.UnitClicked(member); });
     for (Box box : {Box::chkAutoGen, Box::chkDefaultHeight, Box::chkExcludeHoleParts, Box::chkExcludeNames,
                     Box::chkOutputDrilledHoles, Box::chkExportPins, Box::blnSinglePinCompToHole,
-                    Box::chkExportIDFReport})
+                    Box::chkExportIDFReport, Box::chkStrictIdf})
         connect(CheckBox(box), &QCheckBox::clicked, this, [this, box](bool checked) { model_.BoxClicked(box, checked); });
     for (Field field : {Field::BoardThickness, Field::HeightAttribName, Field::DefaultHeight, Field::Exclusion1,
                         Field::Exclusion2, Field::Exclusion3, Field::Exclusion4, Field::IDFDesignFile,
@@ -100,6 +104,7 @@ QCheckBox* ExportIDF::CheckBox(Box box) const {
     case Box::chkExportPins: return chkExportPins;
     case Box::blnSinglePinCompToHole: return blnSinglePinCompToHole;
     case Box::chkExportIDFReport: return chkExportIDFReport;
+    case Box::chkStrictIdf: return chkStrictIdf;
     }
     return nullptr;
 }
@@ -126,6 +131,12 @@ void ExportIDF::ShowList(Field field, const std::vector<std::string>& items, con
 }
 
 void ExportIDF::ShowChecked(Box box, bool checked) { CheckBox(box)->setChecked(checked); }
+
+void ExportIDF::ShowPreviewAvailable(bool available) { cmdPreview->setVisible(available); }
+
+void ExportIDF::OpenPreview(const std::string& boardFile, const std::string& libraryFile) {
+    OpenPreviewWindow(this, boardFile, libraryFile);
+}
 
 void ExportIDF::ShowUnit(int member) {
     if (QAbstractButton* button = IDFUnits->button(member)) button->setChecked(true);

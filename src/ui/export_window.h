@@ -74,6 +74,8 @@ private:
     bool StartHelpViewer(int topic) override;
     std::string OpenFileDialog(const run::FileDialogRequest& request) override;
     void EndProgram() override;
+    void ShowPreviewAvailable(bool available) override;
+    void OpenPreview(const std::string& boardFile, const std::string& libraryFile) override;
 
     void BuildControls();
     void ConnectControls();
@@ -107,6 +109,7 @@ private:
     QCheckBox* chkExcludeNames = nullptr;
     QLineEdit* Exclusion[4] = {};
     QComboBox* IDFSyntax = nullptr;
+    QCheckBox* chkStrictIdf = nullptr;
     QButtonGroup* IDFUnits = nullptr;
     QCheckBox* chkOutputDrilledHoles = nullptr;
     QCheckBox* chkExportPins = nullptr;
@@ -122,6 +125,7 @@ private:
     QPushButton* cmdOptions = nullptr;
     QPushButton* cmdAbout = nullptr;
     QPushButton* cmdHelp = nullptr;
+    QPushButton* cmdPreview = nullptr;  // shown after an export that ran to its end
     QProgressBar* IDFProgress = nullptr;
     QLabel* lblLargeFonts = nullptr;
 };

@@ -196,7 +196,11 @@ void ExportIDF::BuildControls() {
     filesGrid->addWidget(IDFLibraryFile, 1, 1);
     filesGrid->addWidget(cmdBrowseLibrary, 1, 2);
     filesGrid->addWidget(chkExportIDFReport, 2, 0);
-    filesGrid->addWidget(txtExportIDFReportFileName, 2, 1, 1, 2);
+    // "IDF strict" sits under the Browse buttons, where the fixed window has room for it.
+    chkStrictIdf = Box("chkStrictIdf", "IDF strict",
+                       "Write files every conforming IDF reader accepts (mm or thou) and check them");
+    filesGrid->addWidget(txtExportIDFReportFileName, 2, 1);
+    filesGrid->addWidget(chkStrictIdf, 2, 2);
     filesGrid->setColumnStretch(1, 1);
 
     auto* output = Group("fraOutput", "Output ");
@@ -214,9 +218,13 @@ void ExportIDF::BuildControls() {
     cmdOptions = Button("cmdOptions", "Options");
     cmdAbout = Button("cmdAbout", "About");
     cmdHelp = Button("cmdHelp", "Help");
+    cmdPreview = Button("cmdPreview", "Preview");
+    cmdPreview->setToolTip(QStringLiteral("Show a picture of the files the last export wrote"));
+    cmdPreview->hide();  // until an export has run to its end
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(kSpacing);
-    for (QPushButton* b : {cmdStartProcessing, cmdClose, cmdOptions, cmdAbout, cmdHelp}) buttons->addWidget(b);
+    for (QPushButton* b : {cmdStartProcessing, cmdPreview, cmdClose, cmdOptions, cmdAbout, cmdHelp})
+        buttons->addWidget(b);
     buttons->setStretchFactor(cmdStartProcessing, 1);
 
     IDFProgress = new QProgressBar;

@@ -25,6 +25,7 @@
 #include "ui/about_window.h"
 #include "ui/export_window.h"
 #include "ui/options_window.h"
+#include "ui/preview_window.h"
 
 using namespace corvane;
 using design::memory::MemApplication;
@@ -157,6 +158,7 @@ private slots:
     void optionsWindowDisablesTheMainWindowUntilClosed();
     void aboutAndInformationWindows();
     void helpTopics();
+    void exportMatchesTheCommandLine_data();
     void exportMatchesTheCommandLine();
 };
 
@@ -404,8 +406,17 @@ void ExportWindowTest::startProcessingWritesSettingsAndOutputFiles() {
     f.Start();
     f.Find<QLineEdit>("HeightAttribName")->setText("HGT");
     QCOMPARE(f.window->CurrentSettings().IDFHeightAttribName, std::string("HGT"));
+    auto* preview = f.Find<QPushButton>("cmdPreview");
+    QVERIFY(preview->isHidden());  // no export has run yet
 
     f.Find<QPushButton>("cmdStartProcessing")->click();
+    // The export ran to its end: the preview of its files opens in a window of its own.
+    QVERIFY(!preview->isHidden());
+    preview->click();
+    auto* previewWindow = f.window->findChild<ui::PreviewWindow*>();
+    QVERIFY(previewWindow && previewWindow->isVisible());
+    QVERIFY(previewWindow->Svg().startsWith("<?xml") || previewWindow->Svg().contains("<svg"));
+    previewWindow->close();
 
     const QByteArray settings = ReadAll(f.Path("quadrill.ini"));
     QVERIFY(settings.startsWith("Control file for Cadstar - IDF Translator version 5.1.2\r\n"
@@ -432,6 +443,7 @@ void ExportWindowTest::startProcessingWritesSettingsAndOutputFiles() {
     QCOMPARE(f.ui.messages.at(0).title, std::string("Verify Output file"));
     QCOMPARE(f.ui.messages.at(1).text, std::string("No output file, processing cancelled"));
     QCOMPARE(f.ui.pointers.back(), run::kPointerDefault);
+    QVERIFY(preview->isHidden());  // that export did not run to its end
 }
 
 void ExportWindowTest::optionsWindowDisablesTheMainWindowUntilClosed() {
@@ -546,7 +558,14 @@ void ExportWindowTest::helpTopics() {
 
 // The window and the command line run the same export for the same choices: with the same clock
 // the files agree byte for byte.
+void ExportWindowTest::exportMatchesTheCommandLine_data() {
+    QTest::addColumn<bool>("strict");
+    QTest::newRow("as always") << false;
+    QTest::newRow("IDF strict") << true;
+}
+
 void ExportWindowTest::exportMatchesTheCommandLine() {
+    QFETCH(bool, strict);
     const QString demo = QStringLiteral(CORVANE_SOURCE_DIR "/examples/demo-board.json");
     if (!QFile::exists(demo)) QSKIP("examples/demo-board.json is not there yet");
 
@@ -574,13 +593,17 @@ void ExportWindowTest::exportMatchesTheCommandLine() {
     // Choices away from the start values, made in the window as a user would and given to the
     // command line as its flags.
     f.Find<QComboBox>("IDFSyntax")->setEditText("3.0");
-    f.Find<QRadioButton>("IDFUnits3")->click();
+    f.Find<QRadioButton>(strict ? "IDFUnits1" : "IDFUnits3")->click();
     f.Find<QCheckBox>("chkExcludeNames")->click();
     f.Find<QCheckBox>("blnSinglePinCompToHole")->click();
     f.Find<QCheckBox>("chkDefaultHeight")->click();
     f.Find<QLineEdit>("DefaultHeight")->setText("0.1");
-    const std::vector<std::string> flags = {"export", snapshot.toStdString(), "--idf", "3.0", "--units", "inch",
-                                            "--no-name-stems", "--no-single-pin-holes", "--default-height", "0.1"};
+    std::vector<std::string> flags = {"export", snapshot.toStdString(), "--idf", "3.0", "--units", strict ? "thou" : "inch",
+                                      "--no-name-stems", "--no-single-pin-holes", "--default-height", "0.1"};
+    if (strict) {
+        f.Find<QCheckBox>("chkStrictIdf")->click();
+        flags.push_back("--strict");
+    }
 
     // The command line first, with the same settings file and clock; then the window.
     std::ostringstream out, err;
@@ -602,6 +625,7 @@ void ExportWindowTest::exportMatchesTheCommandLine() {
         QVERIFY(!actual.isEmpty());
         QCOMPARE(actual, expected[i]);
     }
+    if (strict) QVERIFY(expected[2].endsWith("IDF check: no violations\r\n"));
 }
 
 int main(int argc, char** argv) {
