@@ -74,6 +74,13 @@ void WritePointLines(run::ExportContext& ctx, std::vector<outline::WrittenPoint>
                      bool bottom, double rotation, const run::OutputUnit& unit) {
     const char sep = ctx.Separator();
     const int32_t divisor = ctx.run.UnitDivisor;
+    // Strict IDF keeps the design's points: a quarter turn given as -90 or 450 is turned back
+    // exactly, as 270 and 90 are, instead of through the rounded general rotation.
+    double turn = rotation;
+    if (ctx.options.Strict()) {
+        turn = std::fmod(rotation, 360.0);
+        if (turn < 0) turn += 360;
+    }
     // IDF 3.0 has its own form for an outline of three points whose second point ends a half
     // circle: a full circle (two half circles) becomes its centre and one point with 360 degrees.
     // Strict loops arrive with their circles already in that form.
@@ -111,7 +118,7 @@ void WritePointLines(run::ExportContext& ctx, std::vector<outline::WrittenPoint>
 
         const double x = ToOutputUnits(p.x, unit, divisor, sep);
         const double y = ToOutputUnits(p.y, unit, divisor, sep);
-        const PlanePoint r = RotateBack(x, y, rotation, bottom);
+        const PlanePoint r = RotateBack(x, y, turn, bottom);
         const double angle = static_cast<double>(p.angle);
 
         if (threePoint && j == 1 && std::fabs(p.angle) == 180) {

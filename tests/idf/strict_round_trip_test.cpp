@@ -87,20 +87,71 @@ void ExpectSameGeometry(const Design& d) {
     auto app = corvane::design::LoadSnapshot(d.path);
     corvane::design::Design& design = *app->GetCurrentDesign();
 
-    // Every placement sits where its component does.
+    const corvane::idf::LibraryModel lib =
+        corvane::idf::ReadLibraryText(corvane::idf::ReadWholeFile(library), library, violations);
+    std::map<std::pair<std::string, std::string>, const corvane::idf::LibraryEntry*> entries;
+    for (const auto& e : lib.entries) entries[{e.geometry, e.part}] = &e;
+
+    // Every placement sits where its component does; and the library entry written for the
+    // first component of a part type holds that component's outline points (or the corners of its
+    // extent, for a generated shape), turned back by a quarter-turn rotation and mirrored for the
+    // bottom side. Other rotations are rounded to thousandths by the writer and not compared.
     std::map<std::string, const corvane::idf::Placement*> placed;
     for (const auto& p : model.placements) placed[p.refdes] = &p;
+    std::map<std::pair<std::string, std::string>, bool> entryCompared;
     auto components = design.GetComponents();
     corvane::design::Component* c = nullptr;
-    size_t found = 0;
+    size_t found = 0, entriesCompared = 0;
     while (components->Next(c)) {
         const auto it = placed.find(c->Name());
         if (it == placed.end()) continue;
         ++found;
-        EXPECT_NEAR(it->second->x, c->GetPositionX() / d.divisor, 1e-9) << c->Name();
-        EXPECT_NEAR(it->second->y, c->GetPositionY() / d.divisor, 1e-9) << c->Name();
+        const corvane::idf::Placement& p = *it->second;
+        EXPECT_NEAR(p.x, c->GetPositionX() / d.divisor, 1e-9) << c->Name();
+        EXPECT_NEAR(p.y, c->GetPositionY() / d.divisor, 1e-9) << c->Name();
+
+        const std::pair<std::string, std::string> key{p.package, p.part};
+        if (entryCompared[key]) continue;
+        entryCompared[key] = true;
+        const double turns = c->GetOrientation() / 900;
+        if (turns != std::floor(turns) || !entries.count(key)) continue;
+        const int quarter = static_cast<int>(std::fmod(std::fmod(turns, 4) + 4, 4));
+        const bool bottom = c->GetMirrored();
+        // A design point relative to the component, as the entry holds it.
+        const auto inEntry = [&](double x, double y) {
+            x = (x - c->GetPositionX()) / d.divisor;
+            y = (y - c->GetPositionY()) / d.divisor;
+            if (bottom) x = -x;
+            for (int q = 0; q < quarter; ++q) {  // by -90 degrees on the top, +90 on the bottom
+                const double t = x;
+                x = bottom ? -y : y;
+                y = bottom ? t : -t;
+            }
+            return std::pair<double, double>{x, y};
+        };
+        std::vector<corvane::outline::RawPoint> candidates;
+        auto outlines = c->GetOutlines();
+        corvane::design::Outline* o = nullptr;
+        while (outlines->Next(o)) {
+            o->Reset();
+            corvane::design::Point* pt = nullptr;
+            while (o->NextPt(pt)) {
+                const auto [x, y] = inEntry(pt->GetPositionX(), pt->GetPositionY());
+                candidates.push_back({x, y, 0, 0});
+            }
+        }
+        const double x0 = c->GetLowerLeftX(), y0 = c->GetLowerLeftY();
+        for (const double x : {x0, x0 + c->GetSizeX()})
+            for (const double y : {y0, y0 + c->GetSizeY()}) {
+                const auto [ex, ey] = inEntry(x, y);
+                candidates.push_back({ex, ey, 0, 0});
+            }
+        ++entriesCompared;
+        for (const LoopPoint& lp : entries[key]->points)
+            EXPECT_TRUE(HasPoint(candidates, 1, lp.x, lp.y)) << library << " line " << lp.line;
     }
     EXPECT_EQ(found, model.placements.size());
+    EXPECT_GT(entriesCompared, 0u);
 
     // The board outline: every point of the file is a point of the design (a circle's centre
     // included), and every point of the design's loops is in the file, but for the far point of
