@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs the tests of the Windows build (BUILD, default build-windows) under Wine, headless, in a
+# Wine prefix made for this run and deleted after it. Further arguments go to ctest.
+#
+# One wineserver is kept up for the whole run (with a small idle Windows program, so no test
+# program pays for starting Wine's own services), and it is stopped before the prefix is deleted,
+# also when the run is interrupted.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-windows}
+shift || true
+
+wine=$(command -v /usr/lib/wine/wine64 || command -v wine64 || command -v wine)
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/corvane-wine.XXXXXX")
+export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+
+stop() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  rm -rf "$prefix"
+}
+trap stop EXIT
+trap 'exit 130' INT TERM
+
+start=$(date +%s)
+# Without waiting for the first start to finish, the first registration in the running object
+# table fails with RPC_S_SERVER_UNAVAILABLE.
+"$wine" wineboot -i >/dev/null 2>&1
+wineserver -w
+wineserver -p
+"$wine" "$build/tests/windows/corvane-wine-idle.exe" >/dev/null 2>&1 </dev/null &
+echo "Wine prefix ready in $(( $(date +%s) - start )) s"
+
+cd "$build"
+ctest --output-on-failure "$@"
