@@ -4,7 +4,9 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libsimdjson-dev qt6-base-dev
-          fonts-dejavu-core xvfb xauth)
+          fonts-dejavu-core xvfb xauth
+          # the Windows build and its tests under Wine
+          g++-mingw-w64-x86-64-posix wine wine64)
 if [ "${1:-}" = "--with-fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi

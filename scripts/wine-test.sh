@@ -7,6 +7,14 @@
 # also when the run is interrupted.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# --can-run: succeeds when this machine has what the Windows build and its tests need.
+if [ "${1:-}" = "--can-run" ]; then
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wineserver >/dev/null &&
+    { [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null; }
+  exit
+fi
+
 build=${1:-build-windows}
 shift || true
 

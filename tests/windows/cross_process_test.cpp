@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/cli_app.h"
 #include "design/snapshot_loader.h"
+#include "fail_switch.h"
 #include "golden_case.h"
 #include "served_design.h"
 
@@ -38,7 +40,7 @@ GoldenOutput ExportWithProgram(const std::string& name) {
     SetEnvironmentVariableA("CORVANE_FIXED_REGIONAL", (separator + " 2026-12-13 09:05:07").c_str());
     ProcessResult run = RunProgram(CORVANE_IDF_EXE, args);
     SetEnvironmentVariableA("CORVANE_FIXED_REGIONAL", nullptr);
-    GoldenOutput actual = {{"run.log", "exit " + std::to_string(run.exitCode) + "\n" + run.output}};
+    GoldenOutput actual = {{"run.log", "exit " + std::to_string(run.exitCode) + "\n" + run.errors}};
     for (const char* file : {"board.emn", "library.emp", "report.irp"})
         if (fs::exists(out / file)) actual[file] = ReadWholeFile(out / file);
     return actual;
@@ -71,32 +73,70 @@ fs::path Variant(const std::string& name, const std::string& from, const std::st
 
 struct FailureCase {
     std::string name;
-    fs::path design;                    // empty: no server runs
-    std::vector<std::string> options;   // for the server
+    fs::path design;                   // empty: no server runs
+    std::vector<std::string> options;  // for the server
     std::vector<std::string> exportArgs;
     int exitCode;
-    std::string message;                // a line the output must hold
+    std::string message;  // a line the messages must hold; empty: they must be those of the same
+                          // failures in the in-memory design
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+GoldenOutput OutputFiles(const fs::path& dir) {
+    GoldenOutput files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) files[entry.path().filename().string()] = ReadWholeFile(entry.path());
+    return files;
+}
 
 class FailureTable : public testing::TestWithParam<FailureCase> {
 protected:
     void SetUp() override { EnterScratchDirectory(); }
 };
 
-TEST_P(FailureTable, ReportsTheFailureAndEndsCleanly) {
+TEST_P(FailureTable, ReportsTheFailureAsTheInMemoryDesignDoesAndEndsCleanly) {
     const FailureCase& c = GetParam();
+    std::vector<std::string> args = {"export", "--out-dir", "out"};
+    args.insert(args.end(), c.exportArgs.begin(), c.exportArgs.end());
+
+    GoldenOutput reference;
+    std::string referenceErrors;
+    int referenceExit = -1;
+    if (c.message.empty()) {
+        // The same failures switched on in the in-memory design, exported in this process.
+        auto memory = design::LoadSnapshot(c.design.string());
+        for (size_t i = 0; i + 1 < c.options.size(); i += 2)
+            if (c.options[i] == "--fail") {
+                ASSERT_TRUE(testhost::FailEverywhere(*memory, c.options[i + 1]));
+            }
+        run::FixedRegional regional('.', run::DateTime{2026, 12, 13, 9, 5, 7});
+        cli::CliEnvironment env;
+        env.regional = &regional;
+        env.attachToHost = [&] { return std::unique_ptr<design::Application>(std::move(memory)); };
+        std::ostringstream out, err;
+        referenceExit = cli::RunCli(args, out, err, env);
+        referenceErrors = err.str();
+        reference = OutputFiles("out");
+        fs::rename("out", "out-in-memory");
+    }
+
     std::unique_ptr<HostProcess> host;
     if (!c.design.empty()) {
         host = std::make_unique<HostProcess>(c.design, c.options);
         ASSERT_TRUE(host->Ready());
     }
-    const fs::path out = fs::path("rot-failure-out") / c.name;
-    fs::remove_all(out);
-    std::vector<std::string> args = {"export", "--out-dir", out.generic_string()};
-    args.insert(args.end(), c.exportArgs.begin(), c.exportArgs.end());
+    SetEnvironmentVariableA("CORVANE_FIXED_REGIONAL", ". 2026-12-13 09:05:07");
     ProcessResult run = RunProgram(CORVANE_IDF_EXE, args, 120);
-    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
-    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    SetEnvironmentVariableA("CORVANE_FIXED_REGIONAL", nullptr);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+    if (c.message.empty()) {
+        EXPECT_EQ(run.exitCode, referenceExit);
+        EXPECT_EQ(run.errors, referenceErrors);
+        EXPECT_EQ(OutputFiles("out"), reference);
+    } else {
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,12 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Please ensure Cadstar is running and a PCB Design is loaded"},
         FailureCase{"old_host", Variant("old-host", "\"5.1.23\"", "\"2.5.4\""), {}, {}, 3,
                     "You are currently running Version 2.5.4"},
-        FailureCase{"board_outline", kSmallDesign, {"--fail", "point:GetPtType"}, {}, 1,
-                    "Read Error: An error occured reading the Board Outline"},
-        FailureCase{"placement", kSmallDesign, {"--fail", "component:GetPositionX"}, {}, 1, "Read Error"},
-        FailureCase{"drilled_holes", kSmallDesign, {"--fail", "assign:DrillSize"}, {}, 1, "Read Error"},
-        FailureCase{"library", kSmallDesign, {"--fail", "outline:NextPt"}, {}, 1, "Read Error"},
-        FailureCase{"areas", kSmallDesign, {"--fail", "area:GetType"}, {"--areas"}, 1, "Read Error"},
+        FailureCase{"layers", kSmallDesign, {"--fail", "layer:Type"}, {}, 0, ""},
+        FailureCase{"board_outline", kSmallDesign, {"--fail", "point:GetPtType"}, {}, 1, ""},
+        FailureCase{"placement", kSmallDesign, {"--fail", "component:GetPositionX"}, {}, 1, ""},
+        FailureCase{"drilled_holes", kSmallDesign, {"--fail", "pin:GetSide"}, {}, 0, ""},
+        FailureCase{"library", kSmallDesign, {"--fail", "outline:NextPt"}, {}, 1, ""},
+        FailureCase{"areas", kSmallDesign, {"--fail", "area:GetType"}, {"--areas"}, 1, ""},
         FailureCase{"host_exits_mid_run", kSmallDesign, {"--exit-on", "GetPins"}, {}, 1, "Read Error"}),
     [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
@@ -125,9 +165,9 @@ TEST(CrossProcessSnapshot, ProgramWritesTheLiveDesignAsASnapshot) {
     ASSERT_TRUE(host.Ready());
     const std::string written = "rot-snapshot.json";
     ProcessResult run = RunProgram(CORVANE_IDF_EXE, {"snapshot", written});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
     ProcessResult again = RunProgram(CORVANE_IDF_EXE, {"snapshot", "rot-snapshot-2.json", written});
-    ASSERT_EQ(again.exitCode, 0) << again.output;
+    ASSERT_EQ(again.exitCode, 0) << again.errors;
     EXPECT_EQ(ReadWholeFile(written), ReadWholeFile("rot-snapshot-2.json"));
 }
 

@@ -71,15 +71,15 @@ HANDLE KillOnCloseJob() {
     return job;
 }
 
-// Starts a program inside `job`; its output goes to `output` when given.
-HANDLE Start(const std::string& commandLine, HANDLE job, HANDLE output) {
+// Starts a program inside `job`; its output streams go to the files when given.
+HANDLE Start(const std::string& commandLine, HANDLE job, HANDLE output = nullptr, HANDLE errors = nullptr) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     if (output) {
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = nullptr;
         startup.hStdOutput = output;
-        startup.hStdError = output;
+        startup.hStdError = errors;
     }
     PROCESS_INFORMATION info{};
     std::string line = commandLine;
@@ -102,7 +102,7 @@ HostProcess::HostProcess(const std::filesystem::path& snapshot, const std::vecto
     job_ = KillOnCloseJob();
     std::vector<std::string> args = {snapshot.string(), "--events", events};
     args.insert(args.end(), options.begin(), options.end());
-    process_ = Start(CommandLine(CORVANE_TEST_HOST_EXE, args), job_, nullptr);
+    process_ = Start(CommandLine(CORVANE_TEST_HOST_EXE, args), job_);
     if (!process_) return;
     HANDLE waitFor[] = {readyEvent_, process_};
     ready_ = WaitForMultipleObjects(2, waitFor, FALSE, 60000) == WAIT_OBJECT_0;
@@ -120,17 +120,42 @@ HostProcess::~HostProcess() {
     CloseHandle(stopEvent_);
 }
 
+namespace {
+
+// An inheritable file for a child's output stream.
+HANDLE OutputFile(const std::string& name) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+// The file's text with CR LF read as LF (Wine's console output ends lines with CR LF); the file goes.
+std::string TakeOutput(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    in.close();
+    DeleteFileA(name.c_str());
+    const std::string raw = text.str();
+    std::string out;
+    for (size_t i = 0; i < raw.size(); i++)
+        if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) out += raw[i];
+    return out;
+}
+
+}  // namespace
+
 ProcessResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                          unsigned timeoutSeconds) {
     ProcessResult result;
     static std::atomic<int> serial{0};
-    std::string outputName = "program-output-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial) + ".txt";
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE output = CreateFileA(outputName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::string stem = "program-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
+    HANDLE output = OutputFile(stem + ".out");
+    HANDLE errors = OutputFile(stem + ".err");
     HANDLE job = KillOnCloseJob();
-    HANDLE process = Start(CommandLine(program, args), job, output);
+    HANDLE process = Start(CommandLine(program, args), job, output, errors);
     CloseHandle(output);
+    CloseHandle(errors);
     if (process) {
         if (WaitForSingleObject(process, timeoutSeconds * 1000) == WAIT_OBJECT_0) {
             DWORD code = 0;
@@ -138,19 +163,12 @@ ProcessResult RunProgram(const std::filesystem::path& program, const std::vector
             result.exitCode = static_cast<int>(code);
         } else {
             TerminateJobObject(job, 1);
-            result.output = "timed out\n";
         }
         CloseHandle(process);
     }
     CloseHandle(job);
-    std::ifstream in(outputName, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    in.close();
-    DeleteFileA(outputName.c_str());
-    const std::string raw = text.str();
-    for (size_t i = 0; i < raw.size(); i++)
-        if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) result.output += raw[i];
+    result.output = TakeOutput(stem + ".out");
+    result.errors = TakeOutput(stem + ".err");
     return result;
 }
 

@@ -61,7 +61,8 @@ private:
 
 struct ProcessResult {
     int exitCode = -1;
-    std::string output;  // standard output and error, CR LF read as LF
+    std::string output;  // standard output, CR LF read as LF
+    std::string errors;  // standard error, the same
 };
 
 // Runs a program to its end (killed after timeoutSeconds) and returns its exit status and output.

@@ -45,19 +45,21 @@ struct ComPtr {
     }
 };
 
+// A failed call. The host's own description of the error, when it gives one, is the message as it
+// stands, so a failure reads the same whether the design is in memory or behind the host.
 [[noreturn]] void CallFailed(const std::wstring& member, HRESULT hr, EXCEPINFO* info) {
-    std::string text = "host call " + Utf8(member.data(), member.size()) + " failed";
+    std::string description;
     if (info) {
         if (info->pfnDeferredFillIn) info->pfnDeferredFillIn(info);
-        if (info->bstrDescription && SysStringLen(info->bstrDescription) > 0)
-            text += ": " + Utf8(info->bstrDescription);
+        description = Utf8(info->bstrDescription);
         SysFreeString(info->bstrSource);
         SysFreeString(info->bstrDescription);
         SysFreeString(info->bstrHelpFile);
     }
-    char code[32];
-    std::snprintf(code, sizeof code, " (0x%08lX)", static_cast<unsigned long>(hr));
-    throw HostError(text + code);
+    if (!description.empty()) throw HostError(description);
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
+    throw HostError("host call " + Utf8(member.data(), member.size()) + " failed (" + code + ")");
 }
 
 // The member ids of one interface of the host, asked once per name.
