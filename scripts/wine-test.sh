@@ -37,7 +37,11 @@ start=$(date +%s)
 "$wine" wineboot -i >/dev/null 2>&1
 wineserver -w
 wineserver -p
-"$wine" "$build/tests/windows/corvane-wine-idle.exe" >/dev/null 2>&1 </dev/null &
+ready="$prefix/idle-ready"
+# Wine's drive Z: is the root of the Linux file system.
+"$wine" "$build/tests/windows/corvane-wine-idle.exe" "Z:${ready//\//\\}" >/dev/null 2>&1 </dev/null &
+for _ in $(seq 120); do [ -e "$ready" ] && break; sleep 0.5; done
+[ -e "$ready" ] || { echo "Wine did not come up" >&2; exit 1; }
 echo "Wine prefix ready in $(( $(date +%s) - start )) s"
 
 cd "$build"

@@ -97,6 +97,18 @@ void ExpectGolden(const std::string& name, const GoldenOutput& actual) {
         EXPECT_TRUE(actual.count(entry.path().filename().string())) << "not written: " << entry.path();
 }
 
+void EnterScratchDirectory() {
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name)
+        if (c == '/' || c == '\\') c = '_';
+    static const std::filesystem::path root = std::filesystem::current_path() / "scratch";
+    std::filesystem::path dir = root / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+}
+
 std::string GoldenTestName(const std::string& name) {
     std::string out = name;
     for (char& c : out)

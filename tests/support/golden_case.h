@@ -38,6 +38,10 @@ GoldenOutput RunGoldenCase(const std::string& name, const std::string& outRoot,
 // Expects the output to be the case's expected files, byte for byte.
 void ExpectGolden(const std::string& name, const GoldenOutput& actual);
 
+// Makes a folder of the running test's own the current directory: ctest runs tests side by side,
+// and the goldens write their files under fixed relative names.
+void EnterScratchDirectory();
+
 // gtest's name for a case folder.
 std::string GoldenTestName(const std::string& name);
 

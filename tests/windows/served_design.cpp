@@ -1,6 +1,5 @@
 #include "served_design.h"
 
-#include <gtest/gtest.h>
 #include <objbase.h>
 
 #include <atomic>
@@ -11,18 +10,6 @@
 #include "design/win/dispatch_design.h"
 
 namespace corvane::testing_support {
-
-void EnterScratchDirectory() {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    for (char& c : name)
-        if (c == '/' || c == '\\') c = '_';
-    static const std::filesystem::path root = std::filesystem::current_path() / "scratch";
-    std::filesystem::path dir = root / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-}
 
 ComApartment::ComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
 ComApartment::~ComApartment() { CoUninitialize(); }

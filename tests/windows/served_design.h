@@ -12,13 +12,10 @@
 #include <vector>
 
 #include "design/memory_design.h"
+#include "golden_case.h"
 #include "host_server.h"
 
 namespace corvane::testing_support {
-
-// Makes a folder of the running test's own (under the build's test folder) the current directory:
-// ctest runs tests side by side, and the goldens write their files under fixed relative names.
-void EnterScratchDirectory();
 
 // COM for the calling thread, for the life of the object.
 struct ComApartment {
