@@ -4,8 +4,8 @@
 //
 //   corvane-test-host DESIGN.json --events NAME [--fail KIND:OPERATION]... [--exit-on MEMBER]
 //
-// NAME-ready (an event the caller made) is set once the server is registered; setting NAME-stop
-// ends it. --fail makes an operation fail on every object of a kind (see fail_switch.h);
+// NAME-ready (an event, usually made by the caller) is set once the server is registered; setting
+// NAME-stop ends it. --fail makes an operation fail on every object of a kind (see fail_switch.h);
 // --exit-on ends the process at the first call of a member, as a host that dies mid-export.
 
 #include <windows.h>
@@ -59,9 +59,10 @@ int main(int argc, char** argv) {
     HRESULT hr = RegisterActiveObject(served, testhost::kTestHostClsid, ACTIVEOBJECT_STRONG, &cookie);
     if (FAILED(hr)) return Fail("RegisterActiveObject failed");
 
-    HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, (events + "-ready").c_str());
-    HANDLE stop = OpenEventA(SYNCHRONIZE, FALSE, (events + "-stop").c_str());
-    if (!ready || !stop) return Fail("the events were not found");
+    // Made here when the caller has not made them (a server started by hand runs until it is killed).
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, (events + "-ready").c_str());
+    HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, (events + "-stop").c_str());
+    if (!ready || !stop) return Fail("the events could not be made");
     SetEvent(ready);
     // Calls reach this single-threaded apartment as window messages: keep them flowing.
     for (;;) {

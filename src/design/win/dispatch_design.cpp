@@ -79,6 +79,29 @@ struct Session {
     }
 };
 
+// The item variable of a walk: one VARIANT, passed by reference to every Next, cleared at the end.
+class WalkSlot {
+public:
+    WalkSlot() { VariantInit(&slot_); }
+    ~WalkSlot() { VariantClear(&slot_); }
+    WalkSlot(const WalkSlot&) = delete;
+    WalkSlot& operator=(const WalkSlot&) = delete;
+
+    VARIANT Arg() {
+        VARIANT ref;
+        VariantInit(&ref);
+        ref.vt = VT_BYREF | VT_VARIANT;
+        ref.pvarVal = &slot_;
+        return ref;
+    }
+    VARIANT& Value() { return slot_; }
+    void Clear() { VariantClear(&slot_); }
+
+private:
+    VARIANT slot_;
+};
+
+// Makes the wrapper that takes over the object's reference; the reference is released when that fails.
 // One host object: its IDispatch and the member id cache of its interface.
 class HostObject {
 public:
@@ -121,11 +144,22 @@ protected:
         return ToNumber(member, r.v);
     }
 
-    bool Flag(const wchar_t* member) {
+    bool Flag(const wchar_t* member, VARIANT* args = nullptr, UINT count = 0) {
         Var r;
-        Call(member, r.v);
+        Call(member, r.v, args, count);
         if (r.v.vt == VT_BOOL) return r.v.boolVal != VARIANT_FALSE;
         return ToNumber(member, r.v) != 0;
+    }
+
+    // One step of a walk: the member fills the slot and returns true, or returns false at the end
+    // (the slot is then cleared). Returns the object with its reference, or null at the end.
+    IDispatch* Step(const wchar_t* member, WalkSlot& slot) {
+        VARIANT arg = slot.Arg();
+        if (!Flag(member, &arg, 1)) {
+            slot.Clear();
+            return nullptr;
+        }
+        return TakeObject(member, slot.Value());
     }
 
     // A 16- or 32-bit code, refused when the number is not whole or out of the type's range.
@@ -206,36 +240,19 @@ VARIANT Int32Arg(int32_t value) {
     return v;
 }
 
-// The item variable of a walk: one VARIANT, passed by reference to every Next, cleared at the end.
-class WalkSlot {
-public:
-    WalkSlot() { VariantInit(&slot_); }
-    ~WalkSlot() { VariantClear(&slot_); }
-    WalkSlot(const WalkSlot&) = delete;
-    WalkSlot& operator=(const WalkSlot&) = delete;
-
-    VARIANT Arg() {
-        VARIANT ref;
-        VariantInit(&ref);
-        ref.vt = VT_BYREF | VT_VARIANT;
-        ref.pvarVal = &slot_;
-        return ref;
-    }
-    VARIANT& Value() { return slot_; }
-    void Clear() { VariantClear(&slot_); }
-
-private:
-    VARIANT slot_;
-};
-
-template <class Wrapper>
-Wrapper* Wrap(Session& session, IDispatch* object) {
+template <class Make>
+auto Adopt(IDispatch* object, Make make) {
     try {
-        return session.Make<Wrapper>(session, object);
+        return make();
     } catch (...) {
         object->Release();
         throw;
     }
+}
+
+template <class Wrapper>
+Wrapper* Wrap(Session& session, IDispatch* object) {
+    return Adopt(object, [&] { return session.Make<Wrapper>(session, object); });
 }
 
 class DispPoint final : public Point, HostObject {
@@ -253,13 +270,9 @@ public:
     DispCollection(Session& s, IDispatch* o) : HostObject(s, o, "Collection") {}
     int32_t GetCount() override { return Whole<int32_t>(L"GetCount"); }
     bool Next(Interface*& item) override {
-        VARIANT arg = slot_.Arg();
-        if (!Flag(L"Next", &arg)) {
-            slot_.Clear();
-            return false;
-        }
-        item = Wrap<Wrapper>(session_, TakeObject(L"Next", slot_.Value()));
-        return true;
+        IDispatch* next = Step(L"Next", slot_);
+        if (next) item = Wrap<Wrapper>(session_, next);
+        return next != nullptr;
     }
     Interface* GetItem(int32_t index) override {
         VARIANT arg = Int32Arg(index);
@@ -267,25 +280,12 @@ public:
     }
 
 private:
-    using HostObject::Flag;
-    bool Flag(const wchar_t* member, VARIANT* arg) {
-        Var r;
-        Call(member, r.v, arg, 1);
-        if (r.v.vt == VT_BOOL) return r.v.boolVal != VARIANT_FALSE;
-        return ToNumber(member, r.v) != 0;
-    }
-
     WalkSlot slot_;
 };
 
 template <class Interface, class Wrapper>
 std::unique_ptr<Collection<Interface>> MakeCollection(Session& session, IDispatch* object) {
-    try {
-        return std::make_unique<DispCollection<Interface, Wrapper>>(session, object);
-    } catch (...) {
-        object->Release();
-        throw;
-    }
+    return Adopt(object, [&] { return std::make_unique<DispCollection<Interface, Wrapper>>(session, object); });
 }
 
 class DispLayer final : public Layer, HostObject {
@@ -331,16 +331,9 @@ public:
         slot_.Clear();
     }
     bool NextPt(Point*& point) override {
-        VARIANT arg = slot_.Arg();
-        Var r;
-        Call(L"NextPt", r.v, &arg, 1);
-        bool more = r.v.vt == VT_BOOL ? r.v.boolVal != VARIANT_FALSE : ToNumber(L"NextPt", r.v) != 0;
-        if (!more) {
-            slot_.Clear();
-            return false;
-        }
-        point = Wrap<DispPoint>(session_, TakeObject(L"NextPt", slot_.Value()));
-        return true;
+        IDispatch* next = Step(L"NextPt", slot_);
+        if (next) point = Wrap<DispPoint>(session_, next);
+        return next != nullptr;
     }
 
 private:
