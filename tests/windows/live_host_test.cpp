@@ -151,6 +151,19 @@ TEST_F(ServedObjects, AFailingCallIsAHostError) {
     EXPECT_THROW(c->GetPins()->GetItem(5), design::HostError);
 }
 
+// "True, but no object came back" is a broken host, not an item: the walk fails.
+TEST(BrokenHost, NextWithoutAnItemIsAHostError) {
+    EnterScratchDirectory();
+    ComApartment com;
+    testhost::ServerOptions broken;
+    broken.nextWithoutItem = true;
+    ServedDesign served(std::filesystem::path(CORVANE_TEST_DIR) / "windows" / "small-design.json", broken);
+    auto app = design::win::WrapDispatchApplication(served.Dispatch());
+    auto components = app->GetCurrentDesign()->GetComponents();
+    design::Component* c = nullptr;
+    EXPECT_THROW(components->Next(c), design::HostError);
+}
+
 // The snapshot writer reads the design through the provider as through the in-memory design.
 TEST_F(ServedObjects, SnapshotOverTheWireIsTheSnapshotOfTheSameDesignInMemory) {
     auto app = design::win::WrapDispatchApplication(served.Dispatch());

@@ -14,9 +14,9 @@ namespace corvane::testing_support {
 ComApartment::ComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
 ComApartment::~ComApartment() { CoUninitialize(); }
 
-ServedDesign::ServedDesign(const std::filesystem::path& snapshot)
+ServedDesign::ServedDesign(const std::filesystem::path& snapshot, const testhost::ServerOptions& options)
     : memory_(design::LoadSnapshot(snapshot.string())),
-      dispatch_(testhost::ServeApplication(*memory_, {}, &counts)) {}
+      dispatch_(testhost::ServeApplication(*memory_, options, &counts)) {}
 
 ServedDesign::~ServedDesign() { dispatch_->Release(); }
 

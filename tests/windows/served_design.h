@@ -27,7 +27,7 @@ struct ComApartment {
 // with no marshalling between.
 class ServedDesign {
 public:
-    explicit ServedDesign(const std::filesystem::path& snapshot);
+    explicit ServedDesign(const std::filesystem::path& snapshot, const testhost::ServerOptions& options = {});
     ~ServedDesign();
     design::memory::MemApplication& Memory() { return *memory_; }
     IDispatch* Dispatch() { return dispatch_; }

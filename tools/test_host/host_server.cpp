@@ -265,7 +265,7 @@ protected:
             args.CheckItemSlot(0);
             T* item = nullptr;
             bool more = items_->Next(item);
-            if (more) args.PutItem(0, Serve(server_, item));
+            if (more && !server_.options.nextWithoutItem) args.PutItem(0, Serve(server_, item));
             PutBool(out, more);
         } else {
             PutObject(out, Serve(server_, items_->GetItem(args.Int(0))));

@@ -23,6 +23,7 @@ bool RegisterProgId();
 
 struct ServerOptions {
     std::wstring exitOn;  // a member name: the process exits when it is first called; empty: never
+    bool nextWithoutItem = false;  // a broken host: Next answers true but writes no item
 };
 
 // What the server was asked, by member name and in all.
