@@ -4,7 +4,7 @@ JOBS       ?= 2
 DEMO_OUT   ?= out/demo
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build demo test gui sanitize clang fuzz bench install clean
+.PHONY: all deps configure build demo test gui sanitize clang fuzz bench install clean windows windows-test
 
 all: build
 
@@ -26,6 +26,19 @@ demo: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@if scripts/wine-test.sh --can-run; then $(MAKE) --no-print-directory windows-test; \
+	 else echo "Windows tests skipped: no mingw-w64 cross compiler or Wine on this machine"; fi
+
+# The Windows build (mingw-w64 cross compiler): build-windows/corvane-idf.exe, no DLL needed beside it.
+WINDOWS_BUILD ?= build-windows
+windows: deps
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_BUILD_GUI=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Windows build's tests, under Wine in a prefix made for the run.
+windows-test: windows
+	@scripts/wine-test.sh $(WINDOWS_BUILD) -j $(JOBS)
 
 # Opens the window on the sample design.
 gui: build
@@ -78,4 +91,4 @@ fuzz:
 	  -artifact_prefix=out/fuzz-crashes/ -print_final_stats=1 out/fuzz-corpus tools/fuzz/seeds
 
 clean:
-	@rm -rf $(BUILD) build-clang out
+	@rm -rf $(BUILD) build-clang $(WINDOWS_BUILD) out

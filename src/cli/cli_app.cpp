@@ -7,6 +7,7 @@
 
 #include "cli/console_interaction.h"
 #include "cli/idf_commands.h"
+#include "cli/snapshot_command.h"
 #include "design/host_connection.h"
 #include "design/snapshot_loader.h"
 #include "run/design_defaults.h"
@@ -22,6 +23,8 @@ const char* const kUsage =
     "Usage: corvane-idf export DESIGN.json [options]\n"
     "       corvane-idf check BOARD.emn [LIBRARY.emp]\n"
     "       corvane-idf preview BOARD.emn [LIBRARY.emp] -o OUT.svg\n"
+    "       corvane-idf export [options]             (Windows: the design open in the running host)\n"
+    "       corvane-idf snapshot OUT.json [DESIGN.json]\n"
     "       corvane-idf --help | --version\n"
     "\n"
     "Exports the PCB design of a design snapshot as an IDF board file (.emn), library file (.emp)\n"
@@ -129,7 +132,6 @@ std::string ParseExportFlags(const std::vector<std::string>& args, Flags& flags)
             return "unexpected argument " + a;
         }
     }
-    if (flags.design.empty()) return "export needs a design snapshot file";
     return std::string();
 }
 
@@ -217,14 +219,12 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
         settings::ReadSettings(settings, settingsPath, ui, regional, false);
 
     // A missing snapshot is a host that is not running; an unreadable one gets its own message.
-    std::unique_ptr<design::memory::MemApplication> app;
-    if (std::filesystem::exists(flags.design, ec)) {
-        try {
-            app = design::LoadSnapshot(flags.design);
-        } catch (const design::SnapshotError& e) {
-            err << "corvane-idf: " << e.what() << '\n';
-            return kExitNoDesign;
-        }
+    std::unique_ptr<design::Application> app;
+    try {
+        app = OpenHost(flags.design, env);
+    } catch (const design::SnapshotError& e) {
+        err << "corvane-idf: " << e.what() << '\n';
+        return kExitNoDesign;
     }
     run::HostConnection host;
     design::ConnectToHost(host, app.get(), ui, settings.AllSheets);
@@ -283,12 +283,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (args[0] == "check") return RunCheckCommand(args, out, err);
     if (args[0] == "preview") return RunPreviewCommand(args, out, err);
+    if (args[0] == "snapshot") return RunSnapshotCommand(args, out, err, env);
     if (args[0] != "export") {
         err << "corvane-idf: unknown command " << args[0] << "\n" << "Try 'corvane-idf --help'.\n";
         return kExitUsage;
     }
     Flags flags;
     std::string problem = ParseExportFlags(args, flags);
+#ifndef _WIN32
+    if (problem.empty() && flags.design.empty() && !env.attachToHost) problem = "export needs a design snapshot file";
+#endif
     if (!problem.empty()) {
         err << "corvane-idf: " << problem << "\n" << "Try 'corvane-idf --help'.\n";
         return kExitUsage;

@@ -3,11 +3,13 @@
 // flags. Exit status: 0 the export ran to its end, 1 it stopped, 2 usage error, 3 no host (missing
 // or unreadable snapshot) or no PCB design.
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "design/design_model.h"
 #include "run/regional.h"
 
 namespace corvane::cli {
@@ -21,6 +23,9 @@ struct CliEnvironment {
     const run::Regional* regional = nullptr;  // null: the process locale and the system clock
     std::string programDirectory;             // where the settings file is looked for
     bool progressOnTerminal = false;          // draw a progress line on the error stream
+    // How a command without a snapshot reaches the running host; empty: the platform's own way
+    // (on Windows the host's automation server; elsewhere there is none).
+    std::function<std::unique_ptr<design::Application>()> attachToHost;
 };
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

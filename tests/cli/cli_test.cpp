@@ -52,7 +52,9 @@ TEST(CommandLine, UsageAndVersion) {
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
     EXPECT_EQ(Cli({}).status, 2);
     EXPECT_EQ(Cli({"frobnicate"}).status, 2);
-    EXPECT_EQ(Cli({"export"}).status, 2);
+#ifndef _WIN32
+    EXPECT_EQ(Cli({"export"}).status, 2);  // on Windows the running host is asked instead
+#endif
     EXPECT_EQ(Cli({"export", "a.json", "--bogus"}).status, 2);
     EXPECT_EQ(Cli({"export", "a.json", "--idf"}).status, 2);
 }
