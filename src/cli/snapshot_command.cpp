@@ -34,7 +34,7 @@ int RunSnapshotCommand(const std::vector<std::string>& args, std::ostream&, std:
         return kExitNoDesign;
     }
     ConsoleInteraction ui(err, true, false);
-    run::HostConnection host;
+    design::HostConnection host;
     design::ConnectToHost(host, app.get(), ui);
     if (!host.HostConnected) return kExitNoDesign;
 
