@@ -31,6 +31,7 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
     run.NoPartCount = 0;
     run.InvalidNamesFound = false;
     ctx.heldReportLines.clear();
+    std::string reported;  // the write failure already shown
     try {
         sections.OpenOutputFiles(ctx);
         if (run.ContinueExport) sections.WriteBoardOutline(ctx);
@@ -38,6 +39,11 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
             if (ctx.options.chkAreas == 1) sections.WriteAreas(ctx);
             if (run.ContinueExport) sections.WritePlacement(ctx);
         }
+    } catch (const WriteFailure& e) {
+        // No section goes on after lines were lost: the driver stops at once and says so.
+        run.ContinueExport = false;
+        reported = e.what();
+        ShowMessage(ctx, reported, kWriteErrorTitle, MsgIcon::Critical);
     } catch (const std::exception& e) {
         // A failure no section caught still ends the run cleanly: files closed, pointer restored.
         run.ContinueExport = false;
@@ -48,15 +54,14 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
         ShowMessage(ctx, "An unexpected error ended the export", kAppTitle, MsgIcon::Critical);
     }
     run.CurrentComponent = nullptr;
-    // Every channel is closed, whichever fails.
-    const bool boardClosed = ctx.out.board.Close();
-    const bool libraryClosed = ctx.out.library.Close();
-    const bool reportClosed = ctx.out.report.Close();
-    if (!boardClosed || !libraryClosed || !reportClosed) {
-        // The last buffered lines could not be written: the files are incomplete.
-        if (run.ContinueExport)
-            ShowMessage(ctx, "Error: Bad file name or Path", kAppTitle, MsgIcon::Critical);
+    // Every channel is closed, whichever fails; a failure to write its last lines is reported
+    // even when the export had stopped for another reason, because the file is then incomplete.
+    for (LineWriter* channel : {&ctx.out.board, &ctx.out.library, &ctx.out.report}) {
+        if (channel->Close()) continue;
         run.ContinueExport = false;
+        if (channel->Failure() == reported) continue;
+        reported = channel->Failure();
+        ShowMessage(ctx, reported, kWriteErrorTitle, MsgIcon::Critical);
     }
     ctx.ui.SetPointer(kPointerDefault);
     return run.ContinueExport;

@@ -1,52 +1,101 @@
 #include "run/line_writer.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "run/section_stop.h"
 
 namespace corvane::run {
 
 namespace {
+
 constexpr size_t kFlushSize = 1 << 16;
-}
+
+class FileSink final : public ByteSink {
+public:
+    explicit FileSink(std::FILE* file) : file_(file) {}
+    ~FileSink() override {
+        if (file_) std::fclose(file_);
+    }
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
+    bool Write(std::string_view bytes, int& error) override {
+        errno = 0;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
+        error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    bool Close(int& error) override {
+        std::FILE* file = file_;
+        file_ = nullptr;
+        errno = 0;
+        if (std::fclose(file) == 0) return true;
+        error = errno != 0 ? errno : EIO;
+        return false;
+    }
+
+private:
+    std::FILE* file_;
+};
+
+}  // namespace
 
 LineWriter::~LineWriter() { Close(); }
+
+void LineWriter::Start() {
+    open_ = true;
+    failure_.clear();
+    buffer_.clear();
+    column_ = 1;
+    last_ = '\n';
+}
 
 bool LineWriter::Open(const std::string& path) {
     Close();
     if (path.empty()) return false;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) return false;
-    open_ = true;
-    inMemory_ = false;
-    buffer_.clear();
-    buffer_.reserve(kFlushSize + 4096);
-    column_ = 1;
-    last_ = '\n';
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    OpenSink(std::make_unique<FileSink>(file), path);
     return true;
+}
+
+void LineWriter::OpenSink(std::unique_ptr<ByteSink> sink, std::string name) {
+    Close();
+    sink_ = std::move(sink);
+    name_ = std::move(name);
+    inMemory_ = false;
+    Start();
+    buffer_.reserve(kFlushSize + 4096);
 }
 
 void LineWriter::OpenInMemory() {
     Close();
-    open_ = true;
     inMemory_ = true;
-    buffer_.clear();
-    column_ = 1;
-    last_ = '\n';
+    Start();
 }
 
 bool LineWriter::Close() {
-    if (!open_) return true;
+    if (!open_) return failure_.empty();
     open_ = false;
     if (inMemory_) return true;
-    bool ok = true;
-    if (!buffer_.empty()) ok = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size();
+    int error = 0;
+    // After a failed write the file is incomplete whatever follows; nothing more goes out.
+    if (failure_.empty() && !buffer_.empty() && !sink_->Write(buffer_, error)) RecordFailure(error);
     buffer_.clear();
-    if (std::fclose(file_) != 0) ok = false;
-    file_ = nullptr;
-    return ok;
+    if (!sink_->Close(error) && failure_.empty()) RecordFailure(error);
+    sink_.reset();
+    return failure_.empty();
+}
+
+void LineWriter::CheckWritable() const {
+    if (!open_) throw SectionStop("output file is not open");
+    if (!failure_.empty()) throw WriteFailure(failure_);
 }
 
 LineWriter& LineWriter::Text(std::string_view text) {
-    if (!open_) throw SectionStop("output file is not open");
+    CheckWritable();
     if (text.empty()) return *this;
     buffer_.append(text);
     column_ += static_cast<int>(text.size());
@@ -68,7 +117,7 @@ LineWriter& LineWriter::Tab(int column) {
 
 LineWriter& LineWriter::Spc(int count) {
     if (count <= 0) return *this;
-    if (!open_) throw SectionStop("output file is not open");
+    CheckWritable();
     buffer_.append(static_cast<size_t>(count), ' ');
     column_ += count;
     last_ = ' ';
@@ -76,7 +125,7 @@ LineWriter& LineWriter::Spc(int count) {
 }
 
 void LineWriter::EndLine() {
-    if (!open_) throw SectionStop("output file is not open");
+    CheckWritable();
     buffer_.append("\r\n");
     column_ = 1;
     last_ = '\n';
@@ -89,10 +138,17 @@ void LineWriter::FlushIfFull() {
 
 void LineWriter::Flush() {
     if (buffer_.empty()) return;
-    size_t size = buffer_.size();
-    size_t n = std::fwrite(buffer_.data(), 1, size, file_);
+    int error = 0;
+    const bool written = sink_->Write(buffer_, error);
     buffer_.clear();
-    if (n != size) throw SectionStop("write to output file failed");
+    if (!written) {
+        RecordFailure(error);
+        throw WriteFailure(failure_);
+    }
+}
+
+void LineWriter::RecordFailure(int error) {
+    failure_ = "An error occurred writing " + name_ + ": " + std::strerror(error);
 }
 
 }  // namespace corvane::run

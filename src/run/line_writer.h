@@ -1,8 +1,10 @@
 #pragma once
 // One output channel: assembles lines from text items and column stops, tracks its column, ends
-// lines with CR LF and buffers its output (no flush per line). A failing write throws SectionStop.
+// lines with CR LF and buffers its output (no flush per line). A write that fails throws
+// WriteFailure, and the channel remembers it: no later write goes out, and Close reports it.
 
-#include <cstdio>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,24 @@ enum class ColumnStops {
     Guarded,
 };
 
+// Lines that could not be written: the file is incomplete, so the export ends. what() is the
+// message text, naming the file and the system's reason.
+struct WriteFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kWriteErrorTitle = "Write Error";
+
+// Where a channel's bytes go: the output file, or in tests anything that may fail.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // Writes all of bytes; false with the system's error number in error when it cannot.
+    virtual bool Write(std::string_view bytes, int& error) = 0;
+    // Completes and releases the target; false with the error number when that fails.
+    virtual bool Close(int& error) = 0;
+};
+
 class LineWriter {
 public:
     explicit LineWriter(ColumnStops stops) : stops_(stops) {}
@@ -26,12 +46,17 @@ public:
 
     // Creates or empties the file. Returns false when it cannot be opened for writing.
     bool Open(const std::string& path);
+    // Writes to sink; name stands for it in messages.
+    void OpenSink(std::unique_ptr<ByteSink> sink, std::string name);
     // Keeps everything in memory instead of a file (tests); Contents() returns it.
     void OpenInMemory();
-    // Flushes and closes; returns false when the last write failed. Safe to call when closed.
+    // Writes what is buffered and closes; returns false when any write of this channel failed
+    // (Failure() then says which and why), also when called again after closing.
     bool Close();
     bool IsOpen() const { return open_; }
     const std::string& Contents() const { return buffer_; }
+    // The message of the first failed write since the channel was opened; empty when none failed.
+    const std::string& Failure() const { return failure_; }
 
     LineWriter& Text(std::string_view text);
     LineWriter& Tab(int column);  // column counted from 1
@@ -42,11 +67,16 @@ public:
     int Column() const { return column_; }
 
 private:
+    void Start();
+    void CheckWritable() const;
     void FlushIfFull();
     void Flush();
+    void RecordFailure(int error);
 
     ColumnStops stops_;
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<ByteSink> sink_;
+    std::string name_;
+    std::string failure_;
     bool open_ = false;
     bool inMemory_ = false;
     std::string buffer_;

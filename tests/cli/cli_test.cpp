@@ -128,3 +128,21 @@ TEST(CommandLine, SixteenBitLimitsStopTheExportNotTheLoader) {
 }
 
 }  // namespace
+
+namespace {
+
+// A full disk is a write failure, not a read error: the run says which file and why, on a line of
+// its own, and exits 1.
+TEST(CommandLine, WriteFailureNamesTheFileAndTheReason) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    fs::path dir = Scratch("full");
+    std::string path = Write(dir / "mini.json", kMinimalDesign);
+    Result r = Cli({"export", path, "--board-file", "/dev/full", "--library-file", (dir / "m.emp").string(),
+                    "--report-file", (dir / "m.irp").string(), "--overwrite"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Verify Output file: Layout file /dev/full already exists, overwrite? Yes (--overwrite)\n"
+                     "No Components: No components in design\n"
+                     "Write Error: An error occurred writing /dev/full: No space left on device\n");
+}
+
+}  // namespace
