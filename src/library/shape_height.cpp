@@ -1,7 +1,5 @@
 #include "library/shape_height.h"
 
-#include <algorithm>
-
 #include "run/export_context.h"
 #include "run/number_format.h"
 #include "run/output_units.h"
@@ -100,10 +98,10 @@ void WritePropertyLines(run::ExportContext& ctx, const PropertyList& properties)
     if (ctx.options.OutputProp != 1 || !ctx.options.IsIdf3()) return;
     for (const auto& [rawName, rawValue] : properties) {
         std::string name = rawName;
+        run::CleanName(name);
         if (name.find(' ') != std::string::npos) name = "\"" + name + "\"";
         std::string value = rawValue;
-        std::replace(value.begin(), value.end(), '\r', ' ');
-        std::replace(value.begin(), value.end(), '\n', ' ');
+        run::ReplaceControlChars(value);
         // A value that was nothing but a line break says nothing.
         if (value == " ") continue;
         if (value.find(' ') != std::string::npos) value = "\"" + value + "\"";

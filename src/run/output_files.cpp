@@ -90,6 +90,7 @@ void WriteReportOpening(ExportContext& ctx, const std::string& date) {
 std::string BoardName(ExportContext& ctx) {
     const std::string& file = ctx.host.DesignFileName;
     std::string name = file.size() >= 5 ? file.substr(0, file.size() - 4) : std::string("Job_Title");
+    CleanName(name);
     library::CheckInvalidChars(ctx, name);
     return ReplaceSpaces(std::move(name));
 }
