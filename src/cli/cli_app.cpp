@@ -248,6 +248,7 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
     run::ExportRun runState;
     run::OutputChannels channels;
     run::ExportContext ctx{options, runState, host, files, channels, ui, regional, {}};
+    ctx.designFile = flags.design;
     bool finished = run::RunExport(ctx);
     if (!finished) return kExitStopped;
     out << "Board file:   " << files.BoardFileName << '\n'

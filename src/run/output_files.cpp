@@ -1,7 +1,9 @@
 #include "run/output_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 
 #include "library/name_rules.h"
 #include "run/number_format.h"
@@ -14,6 +16,36 @@ namespace {
 
 const char* const kCancelled = "No output file, processing cancelled";
 const char* const kBadFile = "Error: Bad file name or Path";
+
+// An output name that must not be used; what() is the message.
+struct OutputNameRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+const char* const kBoardRole = "Layout file";
+const char* const kLibraryRole = "Library file";
+const char* const kReportRole = "Report file";
+
+// The name with each control character shown as "?", so that a message can print it.
+std::string Printable(std::string name) {
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    return name;
+}
+
+bool HoldsControlChar(const std::string& name) {
+    return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code ec, ecA, ecB;
+    // Existing files are the same when they are one inode: hard links and symbolic links included.
+    if (fs::exists(a, ecA) && fs::exists(b, ecB)) return fs::equivalent(a, b, ec) && !ec;
+    const fs::path left = fs::weakly_canonical(fs::absolute(a, ec), ec);
+    const fs::path right = fs::weakly_canonical(fs::absolute(b, ec), ec);
+    return left == right;
+}
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
@@ -35,6 +67,9 @@ void ChooseFile(ExportContext& ctx, const std::string& word, const std::string& 
     std::string chosen = ctx.ui.SaveFileDialog(request);
     if (chosen.empty()) throw SectionStop("no file chosen");
     heldName = chosen;
+    // A chosen name is checked as the given ones were, before anything is opened under it.
+    const std::string problem = OutputNamesProblem(ctx);
+    if (!problem.empty()) throw OutputNameRefused(problem);
 }
 
 void OpenChannel(LineWriter& channel, const std::string& path) {
@@ -87,6 +122,27 @@ void WriteReportOpening(ExportContext& ctx, const std::string& date) {
 
 }  // namespace
 
+std::string OutputNamesProblem(const ExportContext& ctx) {
+    const std::pair<const char*, const std::string*> outputs[] = {{kBoardRole, &ctx.files.BoardFileName},
+                                                                    {kLibraryRole, &ctx.files.LibraryFileName},
+                                                                    {kReportRole, &ctx.files.ReportFileName}};
+    for (const auto& [role, name] : outputs) {
+        // A NUL would cut the name short and several outputs could land in one file.
+        if (HoldsControlChar(*name))
+            return std::string("The ") + role + " name holds a control character: " + Printable(*name);
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        for (size_t j = i + 1; j < 3; ++j) {
+            if (SameFile(*outputs[i].second, *outputs[j].second))
+                return std::string("The ") + outputs[i].first + " and the " + outputs[j].first +
+                       " are the same file: " + *outputs[i].second;
+        }
+        if (!ctx.designFile.empty() && SameFile(*outputs[i].second, ctx.designFile))
+            return std::string("The ") + outputs[i].first + " is the design snapshot itself: " + *outputs[i].second;
+    }
+    return std::string();
+}
+
 std::string BoardName(ExportContext& ctx) {
     const std::string& file = ctx.host.DesignFileName;
     std::string name = file.size() >= 5 ? file.substr(0, file.size() - 4) : std::string("Job_Title");
@@ -95,14 +151,16 @@ std::string BoardName(ExportContext& ctx) {
     return ReplaceSpaces(std::move(name));
 }
 
-void OpenOutputFiles(ExportContext& ctx) {
+namespace {
+
+// The stages of the choosing and opening, each ending with its own message when the user cancels a
+// dialog or a file cannot be used.
+void ChooseAndOpen(ExportContext& ctx) {
     const ExportOptions& o = ctx.options;
     const bool solidWorks = o.SolidWorksFormat();
     std::string date;
 
-    // Each stage ends with its own message when the user cancels a dialog or a file cannot be used.
     const bool chosen = CompletesOrStops([&] {
-        ctx.out.CloseAll();
         const DateTime now = ctx.regional.Now();
         date = !solidWorks && o.ReplaceOutlineCommas() ? FormatDateTime("yyyy/mm/dd", now) : ctx.regional.ShortDate(now);
 
@@ -134,6 +192,22 @@ void OpenOutputFiles(ExportContext& ctx) {
     if (!opened) {
         ctx.run.ContinueExport = false;
         ShowMessage(ctx, kBadFile, kAppTitle, MsgIcon::Critical);
+    }
+}
+
+}  // namespace
+
+void OpenOutputFiles(ExportContext& ctx) {
+    ctx.out.CloseAll();
+    // Every name is checked before any file is opened: no output may overwrite another or the
+    // design's own file. A name chosen in a dialog on the way is checked the same way.
+    try {
+        const std::string problem = OutputNamesProblem(ctx);
+        if (!problem.empty()) throw OutputNameRefused(problem);
+        ChooseAndOpen(ctx);
+    } catch (const OutputNameRefused& e) {
+        ctx.run.ContinueExport = false;
+        ShowMessage(ctx, e.what(), kAppTitle, MsgIcon::Critical);
     }
 }
 

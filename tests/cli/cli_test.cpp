@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "cli/cli_app.h"
@@ -146,3 +147,30 @@ TEST(CommandLine, WriteFailureNamesTheFileAndTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// The snapshot is never an output, and a design name whose derived output names would be cut short
+// by a NUL is refused before anything is written.
+TEST(CommandLine, OutputsThatWouldDestroyOrMixFilesAreRefused) {
+    fs::path dir = Scratch("refused");
+    std::string snap = Write(dir / "snap.json", kMinimalDesign);
+    Result r = Cli({"export", snap, "--board-file", snap, "--out-dir", dir.string(), "--overwrite"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Corvane Cadstar-IDF Translator: The Layout file is the design snapshot itself: " + snap + "\n");
+    std::ifstream in(snap, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kMinimalDesign);
+
+    std::string nul = Write(dir / "nul.json", R"({"host": {"version": "5.1.23"},
+      "design": {"name": "/boards/x\u0000y.pcb", "board": [[0,0,0],[1000000,0,0],[0,0,1]]}})");
+    fs::path out = dir / "out";
+    fs::create_directories(out);
+    r = Cli({"export", nul, "--out-dir", out.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Corvane Cadstar-IDF Translator: The Layout file name holds a control character: " +
+                         (out / "x?y.emn").string() + "\n");
+    EXPECT_TRUE(fs::is_empty(out));
+}
+
+}  // namespace
+
