@@ -1,14 +1,19 @@
 #include "run/line_writer.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <random>
 
 #include "run/section_stop.h"
 
 namespace corvane::run {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr size_t kFlushSize = 1 << 16;
 
@@ -40,6 +45,60 @@ private:
     std::FILE* file_;
 };
 
+// A file written under a temporary name in the target's own folder and renamed over the target when
+// it is closed: no reader and no second run ever sees a half-written target, and a process killed
+// on the way leaves the old file whole. Closing renames whatever ended the writing, so a stopped
+// export still leaves what it wrote.
+class ReplacingFileSink final : public ByteSink {
+public:
+    ReplacingFileSink(std::FILE* file, fs::path temporary, fs::path target)
+        : file_(file), temporary_(std::move(temporary)), target_(std::move(target)) {}
+    ~ReplacingFileSink() override {
+        int error = 0;
+        if (!closed_) Close(error);
+    }
+    ReplacingFileSink(const ReplacingFileSink&) = delete;
+    ReplacingFileSink& operator=(const ReplacingFileSink&) = delete;
+
+    bool Write(std::string_view bytes, int& error) override { return file_.Write(bytes, error); }
+    bool Close(int& error) override {
+        closed_ = true;
+        bool ok = file_.Close(error);
+        std::error_code ec;
+        // The target keeps its permissions across the replacement.
+        const fs::file_status old = fs::status(target_, ec);
+        if (!ec && fs::exists(old)) fs::permissions(temporary_, old.permissions(), ec);
+        fs::rename(temporary_, target_, ec);
+        if (ec) {
+            if (ok) error = ec.value();
+            ok = false;
+            fs::remove(temporary_, ec);
+        }
+        return ok;
+    }
+
+private:
+    FileSink file_;
+    fs::path temporary_, target_;
+    bool closed_ = false;
+};
+
+// Creates a file of a name no one else uses beside target; null when none can be created.
+std::FILE* CreateTemporary(const fs::path& target, fs::path& temporary) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char suffix[40];
+        std::snprintf(suffix, sizeof suffix, ".%08x%04x.tmp", random(), counter++ & 0xffffu);
+        temporary = target;
+        temporary += suffix;
+        // "x": fails when the name exists, so two runs never share a temporary file.
+        if (std::FILE* file = std::fopen(temporary.string().c_str(), "wbx")) return file;
+        if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 LineWriter::~LineWriter() { Close(); }
@@ -55,9 +114,25 @@ void LineWriter::Start() {
 bool LineWriter::Open(const std::string& path) {
     Close();
     if (path.empty()) return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::error_code ec;
+    fs::path target = path;
+    const fs::file_status status = fs::status(target, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        // A device or a pipe cannot be replaced: it is written directly. A folder fails here.
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file) return false;
+        OpenSink(std::make_unique<FileSink>(file), path);
+        return true;
+    }
+    // Through a symbolic link the linked file is the one replaced, as writing through it would.
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        target = fs::canonical(target, ec);
+        if (ec) return false;
+    }
+    fs::path temporary;
+    std::FILE* file = CreateTemporary(target, temporary);
     if (!file) return false;
-    OpenSink(std::make_unique<FileSink>(file), path);
+    OpenSink(std::make_unique<ReplacingFileSink>(file, temporary, target), path);
     return true;
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
+#include <thread>
 
 #include "cli/cli_app.h"
 
@@ -170,6 +173,69 @@ TEST(CommandLine, OutputsThatWouldDestroyOrMixFilesAreRefused) {
     EXPECT_EQ(r.err, "Corvane Cadstar-IDF Translator: The Layout file name holds a control character: " +
                          (out / "x?y.emn").string() + "\n");
     EXPECT_TRUE(fs::is_empty(out));
+}
+
+}  // namespace
+
+namespace {
+
+// A snapshot of count components named after the same design, so that two of them derive the same
+// output names. tag makes each run's text its own.
+std::string ManyComponents(const std::string& tag, int count) {
+    std::string components;
+    for (int i = 0; i < count; ++i) {
+        if (i) components += ",";
+        components += R"({"name": ")" + tag + std::to_string(i) + R"(", "refName": "0805", "partName": "RES)" +
+                      tag + std::to_string(i % 50) + R"(", "x": )" + std::to_string(i * 1000) + R"(, "y": 0})";
+    }
+    return R"({"host": {"version": "5.1.23"}, "design": {"name": "/b/same.pcb",
+        "board": [[0,0,0],[100,0,0],[0,0,1]], "components": [)" + components + "]}}";
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Two exports at once to the same outputs: each file afterwards is one whole run's output, never
+// one run's text with the other's tail.
+TEST(CommandLine, TwoRunsToTheSameOutputsNeverMixTheirFiles) {
+    fs::path dir = Scratch("concurrent");
+    const std::string a = Write(dir / "a.json", ManyComponents("A", 4000));
+    const std::string b = Write(dir / "b.json", ManyComponents("B", 2500));
+    std::map<std::string, std::string> alone[2];
+    int k = 0;
+    for (const std::string& snap : {a, b}) {
+        fs::path out = dir / ("alone" + std::to_string(k));
+        ASSERT_EQ(Cli({"export", snap, "--out-dir", out.string(), "--no-autogen"}).status, 0);
+        for (const char* name : {"same.emn", "same.emp"}) alone[k][name] = ReadAll(out / name);
+        ++k;
+    }
+
+    const fs::path shared = dir / "shared";
+    fs::create_directories(shared);
+    for (int round = 0; round < 6; ++round) {
+        std::atomic<int> ready{0};
+        int status[2] = {-1, -1};
+        auto run = [&](int i, const std::string& snap) {
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+            status[i] = Cli({"export", snap, "--out-dir", shared.string(), "--no-autogen", "--overwrite"}).status;
+        };
+        std::thread first(run, 0, a), second(run, 1, b);
+        first.join();
+        second.join();
+        EXPECT_EQ(status[0], 0);
+        EXPECT_EQ(status[1], 0);
+        for (const char* name : {"same.emn", "same.emp"}) {
+            const std::string text = ReadAll(shared / name);
+            EXPECT_TRUE(text == alone[0][name] || text == alone[1][name]) << name << " mixes the two runs";
+        }
+    }
+    // No temporary file is left behind.
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(shared)) ++files;
+    EXPECT_EQ(files, 3u);
 }
 
 }  // namespace
