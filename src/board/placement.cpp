@@ -70,7 +70,7 @@ void WriteNamesLine(run::ExportContext& ctx, const Placed& p) {
     const std::string& first = swap ? p.packageName : p.partName;
     const std::string& second = swap ? p.partName : p.packageName;
     run::LineWriter& out = ctx.out.board;
-    if (first.size() <= 28) {
+    if (run::CharacterCount(first) <= 28) {
         out.Text(first).Tab(30).Text(second).Tab(80).Text(p.name).EndLine();
     } else {
         // A long first name would push the columns apart; the fields are joined instead.

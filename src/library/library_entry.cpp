@@ -69,7 +69,7 @@ void WriteOpeningLines(run::ExportContext& ctx, const std::string& partName, con
     std::string height = heightText;
     if (ctx.options.chkLocale == 1) height = run::ReplaceCommas(std::move(height));
     out.Line(".ELECTRICAL");
-    if (first.size() < 29) {
+    if (run::CharacterCount(first) < 29) {
         out.Text(first).Tab(30).Text(second).Tab(65).Text(unitKeyword).Tab(70).Text(height).EndLine();
     } else {
         // A long first name would push the columns apart; the fields are joined instead.

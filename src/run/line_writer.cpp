@@ -173,7 +173,7 @@ LineWriter& LineWriter::Text(std::string_view text) {
     CheckWritable();
     if (text.empty()) return *this;
     buffer_.append(text);
-    column_ += static_cast<int>(text.size());
+    column_ += CharacterCount(text);
     last_ = text.back();
     return *this;
 }

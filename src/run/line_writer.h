@@ -27,6 +27,15 @@ struct WriteFailure : std::runtime_error {
 
 inline constexpr const char* kWriteErrorTitle = "Write Error";
 
+// The characters of UTF-8 text: the bytes that start one. The files' columns count characters, as
+// the system's 8-bit code page wrote one byte for each.
+inline int CharacterCount(std::string_view text) {
+    int count = 0;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
 // Where a channel's bytes go: the output file, or in tests anything that may fail.
 class ByteSink {
 public:

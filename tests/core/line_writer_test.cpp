@@ -67,6 +67,16 @@ TEST(LineWriter, WritesThroughToAFileOnlyWhenClosedOrFull) {
     EXPECT_THROW(w.Text("x"), std::runtime_error);
 }
 
+// A column is a character: "µ" and "Ω" take two bytes in UTF-8 but one column, so the fields after
+// them stay at their stops.
+TEST(LineWriter, ColumnStopsCountCharactersNotBytes) {
+    EXPECT_EQ(Layout(ColumnStops::Guarded, [](LineWriter& w) { w.Text("10\xC2\xB5" "F").Tab(10).Text("x").EndLine(); }),
+              "10\xC2\xB5" "F" + std::string(5, ' ') + "x\r\n");
+    EXPECT_EQ(Layout(ColumnStops::Wrap, [](LineWriter& w) { w.Text("4k7\xCE\xA9").Tab(6).Text("y").EndLine(); }),
+              "4k7\xCE\xA9 y\r\n");
+    EXPECT_EQ(CharacterCount("\xE2\x82\xAC" "1\xF0\x9F\x94\x8C"), 3);  // three and four byte characters
+}
+
 // A failed write is never passed over: the channel remembers it, refuses every later line and
 // reports it when closed, and writes nothing more to the file.
 TEST(LineWriter, AFailedWriteIsRememberedAndEndsTheChannel) {

@@ -330,3 +330,16 @@ TEST_F(PlacementTest, ControlCharactersAndQuotesInNamesCannotBreakARecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A first name of 28 characters stays in its columns although "Ω" makes it 29 bytes, and the
+// fields after a two-byte character keep their stops.
+TEST_F(PlacementTest, NameColumnsCountCharacters) {
+    const std::string name28 = std::string(27, 'R') + "\xCE\xA9";
+    Comp(t, "U\xC2\xB5", name28, "0805");
+    WritePlacement(t.ctx);
+    EXPECT_EQ(t.board(), Placement({name28 + " 0805" + std::string(46, ' ') + "U\xC2\xB5\r\n", AtOrigin()}));
+}
+
+}  // namespace
