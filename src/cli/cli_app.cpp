@@ -11,6 +11,7 @@
 #include "run/design_defaults.h"
 #include "run/export_driver.h"
 #include "run/number_format.h"
+#include "run/output_files.h"
 #include "ui/settings_file.h"
 
 namespace corvane::cli {
@@ -136,7 +137,12 @@ std::string LeafName(const std::string& path) {
 std::string ApplyFlags(const Flags& flags, run::ExportOptions& o, run::HostConnection& host,
                        run::OutputFileNames& files, const run::LayerLists& layers, char separator,
                        std::ostream& err) {
-    if (const std::string* v = flags.Value("--idf")) o.IDFSyntax = *v;
+    if (const std::string* v = flags.Value("--idf")) {
+        // The window takes any text, but text that is no number cannot head a file.
+        double version = 0;
+        if (!run::IdfVersionNumber(*v, separator, version)) return "--idf takes a version number such as 2.0 or 3.0";
+        o.IDFSyntax = *v;
+    }
     if (const std::string* v = flags.Value("--units")) {
         if (*v == "mm") o.IDFUnits = run::kUnitsMm;
         else if (*v == "thou") o.IDFUnits = run::kUnitsThou;
@@ -272,6 +278,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (args[0] != "export") {
         err << "corvane-idf: unknown command " << args[0] << "\n" << "Try 'corvane-idf --help'.\n";
         return kExitUsage;
+    }
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--help" || args[i] == "-h") {
+            out << kUsage;
+            return kExitOk;
+        }
     }
     Flags flags;
     std::string problem = ParseExportFlags(args, flags);

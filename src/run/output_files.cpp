@@ -76,11 +76,10 @@ void OpenChannel(LineWriter& channel, const std::string& path) {
     if (!channel.Open(path)) throw SectionStop("cannot open " + path);
 }
 
-// The IDF version is a version, not a regional number: "3.0" must read as 3 in a comma locale
-// too, so "." is always the decimal point and the user's separator is accepted besides.
-double IdfVersionNumber(const std::string& text, char separator) {
+// The IDF version is a version, not a regional number: "3.0" must read as 3 in a comma locale too.
+double HeaderVersion(const std::string& text, char separator) {
     double value = 0;
-    if (GeneralRead(text, '.', value) || GeneralRead(text, separator, value)) return value;
+    if (IdfVersionNumber(text, separator, value)) return value;
     throw SectionStop("IDF version is no number");
 }
 
@@ -90,7 +89,7 @@ void WriteBoardHeader(ExportContext& ctx, const std::string& date) {
     LineWriter& out = ctx.out.board;
     const ExportOptions& o = ctx.options;
     out.Line(".HEADER");
-    const double version = std::floor(IdfVersionNumber(o.IDFSyntax, ctx.Separator()));
+    const double version = std::floor(HeaderVersion(o.IDFSyntax, ctx.Separator()));
     out.Line("BOARD_FILE " + o.IDFSyntax + " \"Drisko IDF Generator " + kProgramVersion + "\" " + date + "." +
              TimeText(ctx) + " " + NumberItem(version, ctx.Separator()));
     out.Line(BoardName(ctx) + " " + SelectedUnit(o).boardKeyword);
@@ -121,6 +120,10 @@ void WriteReportOpening(ExportContext& ctx, const std::string& date) {
 }
 
 }  // namespace
+
+bool IdfVersionNumber(const std::string& text, char separator, double& version) {
+    return GeneralRead(text, '.', version) || GeneralRead(text, separator, version);
+}
 
 std::string OutputNamesProblem(const ExportContext& ctx) {
     const std::pair<const char*, const std::string*> outputs[] = {{kBoardRole, &ctx.files.BoardFileName},

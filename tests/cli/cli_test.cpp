@@ -240,3 +240,41 @@ TEST(CommandLine, TwoRunsToTheSameOutputsNeverMixTheirFiles) {
 
 }  // namespace
 
+namespace {
+
+// Version text that is no number is a usage error before anything is written; help is help after
+// the command too.
+TEST(CommandLine, VersionThatIsNoNumberIsAUsageErrorAndExportHelpHelps) {
+    fs::path dir = Scratch("usage");
+    std::string path = Write(dir / "mini.json", kMinimalDesign);
+    Result r = Cli({"export", path, "--idf", "abc", "--out-dir", (dir / "out").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "corvane-idf: --idf takes a version number such as 2.0 or 3.0\n");
+    EXPECT_FALSE(fs::exists(dir / "out" / "mini.emn"));
+    EXPECT_EQ(Cli({"export", path, "--idf", "3.0", "--out-dir", (dir / "out").string()}).status, 0);
+
+    Result help = Cli({"export", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, Cli({"--help"}).out);
+}
+
+// On a terminal the progress line ends before every message and is not started again by the last
+// reset, so the summary begins on a line of its own.
+TEST(CommandLine, ProgressLineIsAlwaysEnded) {
+    fs::path dir = Scratch("progress");
+    std::string path = Write(dir / "many.json", ManyComponents("P", 300));
+    corvane::run::FixedRegional regional('.', corvane::run::DateTime{2026, 12, 13, 9, 5, 7});
+    corvane::cli::CliEnvironment env;
+    env.regional = &regional;
+    env.progressOnTerminal = true;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCli({"export", path, "--out-dir", (dir / "out").string(), "--no-autogen"}, out, err, env), 0);
+    const std::string text = err.str();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << text;
+    EXPECT_EQ(text.find("Placing components: 0%"), std::string::npos);
+    EXPECT_NE(text.find("\rPlacing components: 95%\n"), std::string::npos);
+}
+
+}  // namespace
+
