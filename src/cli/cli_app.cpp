@@ -210,8 +210,16 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
         ui::ReadSettings(settings, settingsPath, ui, regional, false);
 
     // A missing snapshot is a host that is not running; an unreadable one gets its own message.
+    // Either way the file and the system's reason come first.
     std::unique_ptr<design::memory::MemApplication> app;
-    if (std::filesystem::exists(flags.design, ec)) {
+    const std::filesystem::file_status status = std::filesystem::status(flags.design, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        err << "corvane-idf: " << flags.design << ": cannot open the file: " << ec.message() << '\n';
+        return kExitNoDesign;
+    }
+    if (!std::filesystem::exists(status)) {
+        err << "corvane-idf: " << flags.design << ": no such file\n";
+    } else {
         try {
             app = design::LoadSnapshot(flags.design);
         } catch (const design::SnapshotError& e) {

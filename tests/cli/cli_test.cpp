@@ -62,11 +62,29 @@ TEST(CommandLine, UsageAndVersion) {
 }
 
 TEST(CommandLine, MissingSnapshotIsNoRunningHost) {
-    Result r = Cli({"export", (Scratch("missing") / "none.json").string()});
+    const std::string missing = (Scratch("missing") / "none.json").string();
+    Result r = Cli({"export", missing});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err,
-              "Cadstar OLE Server Not Found: The Cadstar OLE Server could not be found\n"
-              "Please check that Cadstar 3.0.1 or later is running\n");
+    EXPECT_EQ(r.err, "corvane-idf: " + missing + ": no such file\n"
+                     "Cadstar OLE Server Not Found: The Cadstar OLE Server could not be found\n"
+                     "Please check that Cadstar 3.0.1 or later is running\n");
+}
+
+// A snapshot that exists but cannot be examined is no missing host: the file and the reason.
+TEST(CommandLine, SnapshotThatCannotBeExaminedSaysWhy) {
+    fs::path dir = Scratch("unexaminable");
+    fs::create_symlink(dir / "loop", dir / "loop");
+    const std::string loop = (dir / "loop").string();
+    Result r = Cli({"export", loop});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "corvane-idf: " + loop + ": cannot open the file: Too many levels of symbolic links\n");
+
+    const std::string locked = Write(dir / "locked.json", kMinimalDesign);
+    fs::permissions(locked, fs::perms::none);
+    if (std::ifstream(locked).good()) GTEST_SKIP() << "running with permission to read anything";
+    r = Cli({"export", locked});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "corvane-idf: " + locked + ": cannot open the file: Permission denied\n");
 }
 
 TEST(CommandLine, MalformedSnapshotGivesOneLine) {
