@@ -296,3 +296,21 @@ TEST(CommandLine, ProgressLineIsAlwaysEnded) {
 
 }  // namespace
 
+namespace {
+
+// A snapshot from a Windows host names its design C:\pcb\board.rev.pcb: the outputs are named
+// board.emn and so on, beside the snapshot, and the run says so.
+TEST(CommandLine, ForeignDesignFolderPutsTheOutputsBesideTheSnapshot) {
+    fs::path dir = Scratch("foreign");
+    std::string snap = Write(dir / "snap.json", R"({"host": {"version": "5.1.23"},
+      "design": {"name": "C:\\pcb\\board.rev.pcb", "board": [[0,0,0],[1000000,0,0],[0,0,1]]}})");
+    Result r = Cli({"export", snap});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              "corvane-idf: the design's folder C:\\pcb\\ does not exist here; the output files go beside the snapshot in " +
+                  dir.string() + "\n");
+    for (const char* name : {"board.emn", "board.emp", "board.irp"}) EXPECT_TRUE(fs::exists(dir / name)) << name;
+}
+
+}  // namespace
+
