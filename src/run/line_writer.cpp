@@ -87,6 +87,7 @@ private:
 std::FILE* CreateTemporary(const fs::path& target, fs::path& temporary) {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
+    errno = 0;
     for (int attempt = 0; attempt < 16; ++attempt) {
         char suffix[40];
         std::snprintf(suffix, sizeof suffix, ".%08x%04x.tmp", random(), counter++ & 0xffffu);
@@ -113,27 +114,26 @@ void LineWriter::Start() {
 
 bool LineWriter::Open(const std::string& path) {
     Close();
+    openError_.clear();
     if (path.empty()) return false;
-    std::error_code ec;
+    std::error_code statusError, ec;
     fs::path target = path;
-    const fs::file_status status = fs::status(target, ec);
+    const fs::file_status status = fs::status(target, statusError);
+    std::FILE* file = nullptr;
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         // A device or a pipe cannot be replaced: it is written directly. A folder fails here.
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file) return false;
-        OpenSink(std::make_unique<FileSink>(file), path);
-        return true;
+        file = std::fopen(path.c_str(), "wb");
+        if (file) OpenSink(std::make_unique<FileSink>(file), path);
+    } else {
+        // Through a symbolic link the linked file is the one replaced, as writing through it would.
+        if (fs::is_symlink(fs::symlink_status(target, statusError))) target = fs::canonical(target, ec);
+        fs::path temporary;
+        if (!ec) file = CreateTemporary(target, temporary);
+        if (file) OpenSink(std::make_unique<ReplacingFileSink>(file, temporary, target), path);
+        else if (ec) errno = ec.value();
     }
-    // Through a symbolic link the linked file is the one replaced, as writing through it would.
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        target = fs::canonical(target, ec);
-        if (ec) return false;
-    }
-    fs::path temporary;
-    std::FILE* file = CreateTemporary(target, temporary);
-    if (!file) return false;
-    OpenSink(std::make_unique<ReplacingFileSink>(file, temporary, target), path);
-    return true;
+    if (!file) openError_ = std::strerror(errno != 0 ? errno : EIO);
+    return file != nullptr;
 }
 
 void LineWriter::OpenSink(std::unique_ptr<ByteSink> sink, std::string name) {

@@ -53,8 +53,10 @@ public:
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
-    // Creates or empties the file. Returns false when it cannot be opened for writing.
+    // Creates or empties the file. Returns false when it cannot be opened for writing;
+    // OpenError() then gives the system's reason.
     bool Open(const std::string& path);
+    const std::string& OpenError() const { return openError_; }
     // Writes to sink; name stands for it in messages.
     void OpenSink(std::unique_ptr<ByteSink> sink, std::string name);
     // Keeps everything in memory instead of a file (tests); Contents() returns it.
@@ -86,6 +88,7 @@ private:
     std::unique_ptr<ByteSink> sink_;
     std::string name_;
     std::string failure_;
+    std::string openError_;
     bool open_ = false;
     bool inMemory_ = false;
     std::string buffer_;

@@ -72,8 +72,17 @@ void ChooseFile(ExportContext& ctx, const std::string& word, const std::string& 
     if (!problem.empty()) throw OutputNameRefused(problem);
 }
 
-void OpenChannel(LineWriter& channel, const std::string& path) {
-    if (!channel.Open(path)) throw SectionStop("cannot open " + path);
+// A file that cannot be created leaves its name and the system's reason in fact, for the stage's
+// message.
+void OpenChannel(LineWriter& channel, const std::string& path, std::string& fact) {
+    if (channel.Open(path)) return;
+    if (!path.empty()) fact = path + ": " + channel.OpenError();
+    throw SectionStop("cannot open " + path);
+}
+
+// The stage's own message, with the fact beside it on a line of its own.
+std::string WithFact(const char* message, const std::string& fact) {
+    return fact.empty() ? std::string(message) : message + std::string("\r") + fact;
 }
 
 // The IDF version is a version, not a regional number: "3.0" must read as 3 in a comma locale too.
@@ -162,6 +171,7 @@ void ChooseAndOpen(ExportContext& ctx) {
     const ExportOptions& o = ctx.options;
     const bool solidWorks = o.SolidWorksFormat();
     std::string date;
+    std::string fact;
 
     const bool chosen = CompletesOrStops([&] {
         const DateTime now = ctx.regional.Now();
@@ -170,7 +180,7 @@ void ChooseAndOpen(ExportContext& ctx) {
         ChooseFile(ctx, "Layout file ", "Select IDF Design file for output",
                    solidWorks ? "IDF Layout files (*.EMN) |*.EMN" : "IDF Layout files (*.BRD) |*.BRD",
                    ctx.files.BoardFileName);
-        OpenChannel(ctx.out.board, ctx.files.BoardFileName);
+        OpenChannel(ctx.out.board, ctx.files.BoardFileName, fact);
         WriteBoardHeader(ctx, date);
 
         // Without member 3 the group has no member 1 either, so the .LIB filter is the one offered.
@@ -180,21 +190,21 @@ void ChooseAndOpen(ExportContext& ctx) {
     });
     if (!chosen) {
         ctx.run.ContinueExport = false;
-        ShowMessage(ctx, kCancelled, kAppTitle, MsgIcon::None);
+        ShowMessage(ctx, WithFact(kCancelled, fact), kAppTitle, MsgIcon::None);
         return;
     }
 
     const bool opened = CompletesOrStops([&] {
-        OpenChannel(ctx.out.library, ctx.files.LibraryFileName);
+        OpenChannel(ctx.out.library, ctx.files.LibraryFileName, fact);
         WriteLibraryHeader(ctx, date);
         ChooseFile(ctx, "Report file ", "Select or type Report file name", "Report files (*.irp) |*.irp",
                    ctx.files.ReportFileName);
-        OpenChannel(ctx.out.report, ctx.files.ReportFileName);
+        OpenChannel(ctx.out.report, ctx.files.ReportFileName, fact);
         WriteReportOpening(ctx, date);
     });
     if (!opened) {
         ctx.run.ContinueExport = false;
-        ShowMessage(ctx, kBadFile, kAppTitle, MsgIcon::Critical);
+        ShowMessage(ctx, WithFact(kBadFile, fact), kAppTitle, MsgIcon::Critical);
     }
 }
 

@@ -245,19 +245,23 @@ TEST_F(OutputFilesTest, NameThatCannotBeOpenedFailsItsStage) {
     struct Row {
         const char* name;
         std::function<void(TestExport&)> setup;
-        const char* message;
+        std::string message;
         MsgIcon icon;
     };
     const std::string missing = Path("missing_dir/x");
+    // The stage's own message, then the file and the system's reason where a file could not be made.
+    const std::string cancelledMissing = std::string(kCancelled) + "\r" + missing + ": No such file or directory";
+    const std::string badMissing = std::string(kBadFile) + "\r" + missing + ": No such file or directory";
+    const std::string badFolder = std::string(kBadFile) + "\r" + dir.string() + ": Is a directory";
     const Row rows[] = {
-        {"board in a missing directory", [&](TestExport& e) { e.files.BoardFileName = missing; }, kCancelled,
+        {"board in a missing directory", [&](TestExport& e) { e.files.BoardFileName = missing; }, cancelledMissing,
          MsgIcon::None},
         {"empty board name", [](TestExport& e) { e.files.BoardFileName.clear(); }, kCancelled, MsgIcon::None},
-        {"library in a missing directory", [&](TestExport& e) { e.files.LibraryFileName = missing; }, kBadFile,
+        {"library in a missing directory", [&](TestExport& e) { e.files.LibraryFileName = missing; }, badMissing,
          MsgIcon::Critical},
-        {"report in a missing directory", [&](TestExport& e) { e.files.ReportFileName = missing; }, kBadFile,
+        {"report in a missing directory", [&](TestExport& e) { e.files.ReportFileName = missing; }, badMissing,
          MsgIcon::Critical},
-        {"report names a directory", [&](TestExport& e) { e.files.ReportFileName = dir.string(); }, kBadFile,
+        {"report names a directory", [&](TestExport& e) { e.files.ReportFileName = dir.string(); }, badFolder,
          MsgIcon::Critical},
         {"design name fails", [](TestExport& e) { e.design().fails.FailOn("Name"); }, kBadFile, MsgIcon::Critical},
     };
