@@ -133,22 +133,6 @@ std::string LeafName(const std::string& path) {
     return pos == std::string::npos ? path : path.substr(pos + 1);
 }
 
-// A snapshot taken on another machine names a design folder that does not exist here (such as
-// C:\pcb\ of a Windows host): the default output names then go beside the snapshot file instead of
-// becoming files named after the whole foreign path.
-void PlaceBesideSnapshot(const Flags& flags, const run::HostConnection& host, run::OutputFileNames& files,
-                         std::ostream& err) {
-    if (host.DesignDirectory.empty() || flags.Value("--out-dir")) return;
-    if (flags.Value("--board-file") && flags.Value("--library-file") && flags.Value("--report-file")) return;
-    std::error_code ec;
-    if (std::filesystem::is_directory(host.DesignDirectory, ec)) return;
-    const std::string beside = std::filesystem::path(flags.design).parent_path().string();
-    for (std::string* name : {&files.BoardFileName, &files.LibraryFileName, &files.ReportFileName})
-        *name = beside.empty() ? LeafName(*name) : JoinPath(beside, LeafName(*name));
-    err << "corvane-idf: the design's folder " << host.DesignDirectory << " does not exist here; the output files go "
-        << "beside the snapshot" << (beside.empty() ? std::string() : " in " + beside) << "\n";
-}
-
 // Applies the flags as the same choices made in the window. Returns an error text or empty.
 std::string ApplyFlags(const Flags& flags, run::ExportOptions& o, run::HostConnection& host,
                        run::OutputFileNames& files, const run::LayerLists& layers, char separator,
@@ -269,7 +253,13 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
     options.HeightAttribName = settings.IDFHeightAttribName;
     options.IDFCompSeparator = settings.IDFCompSeparator;
 
-    PlaceBesideSnapshot(flags, host, files, err);
+    // The default names only; names given on the command line stand as they are.
+    const bool allGiven = flags.Value("--board-file") && flags.Value("--library-file") && flags.Value("--report-file");
+    if (!flags.Value("--out-dir") && !allGiven && run::PlaceOutputsBesideSnapshot(host, files, flags.design)) {
+        const std::string beside = std::filesystem::path(flags.design).parent_path().string();
+        err << "corvane-idf: the design's folder " << host.DesignDirectory << " does not exist here; the output "
+            << "files go beside the snapshot" << (beside.empty() ? std::string() : " in " + beside) << "\n";
+    }
 
     std::string problem = ApplyFlags(flags, options, host, files, layers, sep, err);
     if (!problem.empty()) {
