@@ -118,8 +118,10 @@ bool PlaceComponent(run::ExportContext& ctx, design::Component& c, HoleList& hol
     p.altName = c.GetAltName();
     p.partName = c.GetPartName();
     // Every name is cleaned, whichever held the character.
-    const bool cleaned = run::CleanName(p.packageName) | run::CleanName(p.altName) | run::CleanName(p.partName);
-    if (nameCleaned || cleaned) ReportCleanedNames(ctx, p.name);
+    const bool packageCleaned = run::CleanName(p.packageName);
+    const bool altCleaned = run::CleanName(p.altName);
+    const bool partCleaned = run::CleanName(p.partName);
+    if (nameCleaned || packageCleaned || altCleaned || partCleaned) ReportCleanedNames(ctx, p.name);
     p.x = run::OutputLength(c.GetPositionX(), ctx.run.UnitDivisor);
     p.y = run::OutputLength(c.GetPositionY(), ctx.run.UnitDivisor);
     p.rotation = c.GetOrientation() / 10;  // tenths of a degree
