@@ -78,7 +78,10 @@ void WriteOpeningLines(run::ExportContext& ctx, const std::string& partName, con
 }
 
 void ReportLine(run::ExportContext& ctx, design::Component& component, const std::string& text) {
-    ctx.out.report.Text("Component " + component.Name()).Tab(20).Text(text).EndLine();
+    // The name as the placement lines show it.
+    std::string name = component.Name();
+    run::CleanName(name);
+    ctx.out.report.Text("Component " + name).Tab(20).Text(text).EndLine();
 }
 
 // Steps of a new entry once its key is recorded; every failure leaves through the caller's one
