@@ -85,7 +85,11 @@ void AddViaHoles(run::ExportContext& ctx, HoleList& holes) {
         if (!more || net == nullptr) break;
 
         std::string owner;
-        Skippable([&] { owner = net->Name() + ":Via"; });
+        Skippable([&] {
+            owner = net->Name();
+            run::CleanName(owner);
+            owner += ":Via";
+        });
         std::unique_ptr<design::Collection<design::Via>> vias;
         Skippable([&] { vias = net->GetVias(); });
         if (!vias) continue;

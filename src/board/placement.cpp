@@ -16,6 +16,7 @@ namespace corvane::board {
 
 namespace {
 
+const char* const kCleanedText = "WARNING: Control characters or double quotes in the names were replaced";
 const char* const kExcludedText =
     "Part has a Not Fitted attribute, Hole attribute, is a Single Pin component or was Excluded by stem name";
 
@@ -93,7 +94,7 @@ void WriteNamesLine(run::ExportContext& ctx, run::LineWriter& out, const Placed&
     const bool swap = ctx.options.chkSwapNames == 1;
     const std::string& first = swap ? p.packageName : p.partName;
     const std::string& second = swap ? p.partName : p.packageName;
-    if (first.size() <= 28) {
+    if (run::CharacterCount(first) <= 28) {
         out.Text(first).Tab(30).Text(second).Tab(80).Text(p.name).EndLine();
     } else {
         // A long first name would push the columns apart; the fields are joined instead.
@@ -117,13 +118,21 @@ void WritePositionLine(run::ExportContext& ctx, run::LineWriter& out, const Plac
     out.EndLine();
 }
 
+// Names with control characters or quotes were cleaned before any rule saw them; the report says
+// so for the component, since its names in the files differ from the design's.
+void ReportCleanedNames(run::ExportContext& ctx, const std::string& name) {
+    ctx.out.report.Text("Component " + name).Tab(20).Text(kCleanedText).EndLine();
+}
+
 // One component of the walk. Returns false when the library entry ended the export.
 bool PlaceComponent(run::ExportContext& ctx, run::LineWriter& out, design::Component& c, HoleList& holes,
                     double& mountingOffset) {
     const run::ExportOptions& o = ctx.options;
     Placed p;
     p.name = c.Name();
+    const bool nameCleaned = run::CleanName(p.name);
     if (DecideExclusion(ctx, c, p.name, holes, p.zOffset)) {
+        if (nameCleaned) ReportCleanedNames(ctx, p.name);
         if (o.chkExportIDFReport == 1)
             ctx.out.report.Text("Component " + p.name).Tab(20).Text(kExcludedText).EndLine();
         return true;
@@ -132,6 +141,11 @@ bool PlaceComponent(run::ExportContext& ctx, run::LineWriter& out, design::Compo
     p.packageName = c.GetRefName();
     p.altName = c.GetAltName();
     p.partName = c.GetPartName();
+    // Every name is cleaned, whichever held the character.
+    const bool packageCleaned = run::CleanName(p.packageName);
+    const bool altCleaned = run::CleanName(p.altName);
+    const bool partCleaned = run::CleanName(p.partName);
+    if (nameCleaned || packageCleaned || altCleaned || partCleaned) ReportCleanedNames(ctx, p.name);
     p.x = run::OutputLength(c.GetPositionX(), ctx.run.UnitDivisor);
     p.y = run::OutputLength(c.GetPositionY(), ctx.run.UnitDivisor);
     p.rotation = c.GetOrientation() / 10;  // tenths of a degree

@@ -13,6 +13,7 @@
 #include "run/design_defaults.h"
 #include "run/export_driver.h"
 #include "run/number_format.h"
+#include "run/output_files.h"
 #include "settings/settings_file.h"
 
 namespace corvane::cli {
@@ -149,7 +150,12 @@ std::string LeafName(const std::string& path) {
 std::string ApplyFlags(const Flags& flags, run::ExportOptions& o, run::HostConnection& host,
                        run::OutputFileNames& files, const run::LayerLists& layers, char separator,
                        std::ostream& err) {
-    if (const std::string* v = flags.Value("--idf")) o.IDFSyntax = *v;
+    if (const std::string* v = flags.Value("--idf")) {
+        // The window takes any text, but text that is no number cannot head a file.
+        double version = 0;
+        if (!run::IdfVersionNumber(*v, separator, version)) return "--idf takes a version number such as 2.0 or 3.0";
+        o.IDFSyntax = *v;
+    }
     if (const std::string* v = flags.Value("--units")) {
         if (*v == "mm") o.IDFUnits = run::kUnitsMm;
         else if (*v == "thou") o.IDFUnits = run::kUnitsThou;
@@ -219,7 +225,16 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
         settings::ReadSettings(settings, settingsPath, ui, regional, false);
 
     // A missing snapshot is a host that is not running; an unreadable one gets its own message.
+    // Either way the file and the system's reason come first.
     std::unique_ptr<design::Application> app;
+    if (!flags.design.empty()) {
+        const std::filesystem::file_status status = std::filesystem::status(flags.design, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            err << "corvane-idf: " << flags.design << ": cannot open the file: " << ec.message() << '\n';
+            return kExitNoDesign;
+        }
+        if (!std::filesystem::exists(status)) err << "corvane-idf: " << flags.design << ": no such file\n";
+    }
     try {
         app = OpenHost(flags.design, env);
     } catch (const design::SnapshotError& e) {
@@ -252,6 +267,14 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
     options.HeightAttribName = settings.IDFHeightAttribName;
     options.IDFCompSeparator = settings.IDFCompSeparator;
 
+    // The default names only; names given on the command line stand as they are.
+    const bool allGiven = flags.Value("--board-file") && flags.Value("--library-file") && flags.Value("--report-file");
+    if (!flags.Value("--out-dir") && !allGiven && run::PlaceOutputsBesideSnapshot(host, files, flags.design)) {
+        const std::string beside = std::filesystem::path(flags.design).parent_path().string();
+        err << "corvane-idf: the design's folder " << host.DesignDirectory << " does not exist here; the output "
+            << "files go beside the snapshot" << (beside.empty() ? std::string() : " in " + beside) << "\n";
+    }
+
     std::string problem = ApplyFlags(flags, options, host, files, layers, sep, err);
     if (!problem.empty()) {
         err << "corvane-idf: " << problem << "\n";
@@ -261,6 +284,7 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
     run::ExportRun runState;
     run::OutputChannels channels;
     run::ExportContext ctx{options, runState, host, files, channels, ui, regional, {}};
+    ctx.designFile = flags.design;
     bool finished = run::RunExport(ctx);
     if (!finished) return kExitStopped;
     out << "Board file:   " << files.BoardFileName << '\n'
@@ -287,6 +311,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (args[0] != "export") {
         err << "corvane-idf: unknown command " << args[0] << "\n" << "Try 'corvane-idf --help'.\n";
         return kExitUsage;
+    }
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--help" || args[i] == "-h") {
+            out << kUsage;
+            return kExitOk;
+        }
     }
     Flags flags;
     std::string problem = ParseExportFlags(args, flags);

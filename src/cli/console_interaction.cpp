@@ -44,7 +44,9 @@ void ConsoleInteraction::SetProgress(double value) {
     if (!showProgress_) return;
     int percent = static_cast<int>(std::lround(value));
     if (percent == lastPercent_) return;
-    if (percent <= 0 && lastPercent_ >= 0) {
+    // The progress line shows only while components are placed: a 0 ends it, never starts one,
+    // so nothing is left unended after the run's last message.
+    if (percent <= 0) {
         EndProgressLine();
         return;
     }

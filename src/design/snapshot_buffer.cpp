@@ -3,7 +3,9 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <new>
 
@@ -87,6 +89,8 @@ std::unique_ptr<SnapshotBuffer> ReadSnapshotFile(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::file_status status = fs::status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        throw SnapshotError(path + ": cannot open the file: " + ec.message());
     if (ec || !fs::exists(status)) throw SnapshotError(path + ": cannot open the file");
     if (!fs::is_regular_file(status)) throw SnapshotError(path + ": not a regular file");
     uintmax_t size = fs::file_size(path, ec);
@@ -94,7 +98,7 @@ std::unique_ptr<SnapshotBuffer> ReadSnapshotFile(const std::string& path) {
     if (size > kMaxSnapshotBytes) throw SnapshotError(SizeLimitMessage(path, size));
 
     File file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) throw SnapshotError(path + ": cannot open the file");
+    if (!file) throw SnapshotError(path + ": cannot open the file: " + std::strerror(errno));
     std::unique_ptr<SnapshotBuffer> buffer = NewBuffer(static_cast<size_t>(size), path);
     // Reading one byte past the expected end tells a file that grew since its size was taken.
     size_t got = std::fread(buffer->data(), 1, buffer->size(), file.get());

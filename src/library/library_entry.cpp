@@ -99,7 +99,7 @@ void WriteOpeningLines(run::ExportContext& ctx, const std::string& partName, con
     std::string height = ctx.options.Strict() ? StrictHeightText(heightText, ctx.Separator()) : heightText;
     if (ctx.options.ReplaceNumberCommas()) height = run::ReplaceCommas(std::move(height));
     out.Line(".ELECTRICAL");
-    if (first.size() < 29) {
+    if (run::CharacterCount(first) < 29) {
         out.Text(first).Tab(30).Text(second).Tab(65).Text(unitKeyword).Tab(70).Text(height).EndLine();
     } else {
         // A long first name would push the columns apart; the fields are joined instead.
@@ -108,7 +108,10 @@ void WriteOpeningLines(run::ExportContext& ctx, const std::string& partName, con
 }
 
 void ReportLine(run::ExportContext& ctx, design::Component& component, const std::string& text) {
-    ctx.out.report.Text("Component " + component.Name()).Tab(20).Text(text).EndLine();
+    // The name as the placement lines show it.
+    std::string name = component.Name();
+    run::CleanName(name);
+    ctx.out.report.Text("Component " + name).Tab(20).Text(text).EndLine();
 }
 
 // Steps of a new entry once its key is recorded; every failure leaves through the caller's one

@@ -75,6 +75,7 @@ bool PrepareNames(run::ExportContext& ctx, std::string& partName, std::string& r
         partName += std::to_string(r.NoPartCount);
     } else if (o.chkReplaceNames == 1) {
         std::string number = component.GetPart()->GetNumber();
+        run::CleanName(number);
         if (!number.empty()) partName = number;
     }
 

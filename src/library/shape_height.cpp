@@ -106,14 +106,15 @@ void WritePropertyLines(run::ExportContext& ctx, const PropertyList& properties)
         return text;
     };
     for (const auto& [rawName, rawValue] : properties) {
+        std::string name = rawName;
+        run::CleanName(name);
         std::string value = rawValue;
-        std::replace(value.begin(), value.end(), '\r', ' ');
-        std::replace(value.begin(), value.end(), '\n', ' ');
+        run::ReplaceControlChars(value);
         // A value that was nothing but a line break says nothing.
         if (value == " ") continue;
         // Strict IDF: a property record needs its value, so an empty one is written as "".
         value = strict && value.empty() ? std::string("\"\"") : field(std::move(value));
-        ctx.out.library.Line("PROP " + field(rawName) + " " + value);
+        ctx.out.library.Line("PROP " + field(std::move(name)) + " " + value);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "run/design_defaults.h"
 
+#include <filesystem>
+
 #include "run/number_format.h"
 #include "run/output_units.h"
 
@@ -50,6 +52,20 @@ void LoadDesignDefaults(ExportOptions& options, HostConnection& host, OutputFile
 void ApplyFormatDefaults(ExportOptions& options, const HostConnection& host, OutputFileNames& files) {
     DefaultNames(host, files, false);
     options.IDFSyntax = "2.0";
+}
+
+bool PlaceOutputsBesideSnapshot(const HostConnection& host, OutputFileNames& files, const std::string& snapshotFile) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (host.DesignDirectory.empty() || fs::is_directory(host.DesignDirectory, ec)) return false;
+    const fs::path beside = fs::path(snapshotFile).parent_path();
+    for (std::string* name : {&files.BoardFileName, &files.LibraryFileName, &files.ReportFileName}) {
+        // The file name after the design's own separator, "\" or "/".
+        const size_t pos = name->find_last_of("\\/");
+        const std::string leaf = pos == std::string::npos ? *name : name->substr(pos + 1);
+        *name = (beside / leaf).string();
+    }
+    return true;
 }
 
 void UnitsChanged(ExportOptions& options, HostConnection& host, const LayerLists& layers, char separator) {

@@ -35,6 +35,11 @@ std::string LayerThicknessText(const design::Variant& thickness, char separator)
 void ThicknessFromBoardLayer(ExportOptions& options, design::Design& design, const std::string& boardLayer,
                              char separator);
 
+// A snapshot taken on another machine names a design folder that does not exist here (such as
+// C:\pcb\ of a Windows host). Then the three default names move beside snapshotFile, keeping their
+// file names, and the result is true; otherwise nothing changes.
+bool PlaceOutputsBesideSnapshot(const HostConnection& host, OutputFileNames& files, const std::string& snapshotFile);
+
 // Rewrites BoardThickness for the selected unit: 1.6, 62, 0.16 or 0.062.
 void UnitsChanged(ExportOptions& options, HostConnection& host, const LayerLists& layers, char separator);
 

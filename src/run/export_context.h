@@ -26,6 +26,9 @@ struct ExportContext {
     // board header is written); the report's opening lines are followed by them.
     std::vector<std::string> heldReportLines;
 
+    // The file the design was read from (a snapshot), when there is one: no output may be it.
+    std::string designFile = {};
+
     char Separator() const { return regional.DecimalSeparator(); }
     // The open design; a host without one is a host failure.
     design::Design& Design() const {

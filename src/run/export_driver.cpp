@@ -30,11 +30,11 @@ namespace {
 // Strict IDF proves its own files: the board and library files are complete on disk once closed,
 // so they are closed first, read back and checked, and the report, still open, ends with the
 // check's one line.
-// Returns false when closing a file failed: the driver reports it as it reports its own closing.
-bool CheckOwnFiles(ExportContext& ctx) {
+// A file that fails to close is not checked; the driver reports the failure with its own closing.
+void CheckOwnFiles(ExportContext& ctx) {
     const bool boardClosed = ctx.out.board.Close();
     const bool libraryClosed = ctx.out.library.Close();
-    if (!boardClosed || !libraryClosed) return false;
+    if (!boardClosed || !libraryClosed) return;
     std::string summary;
     try {
         summary = idf::CheckSummary(idf::CheckIdfFiles(ctx.files.BoardFileName, ctx.files.LibraryFileName));
@@ -42,7 +42,6 @@ bool CheckOwnFiles(ExportContext& ctx) {
         summary = std::string("IDF check: files not read: ") + e.what();
     }
     if (ctx.out.report.IsOpen()) ctx.out.report.Line(summary);
-    return true;
 }
 
 }  // namespace
@@ -61,7 +60,7 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
     run.NoPartCount = 0;
     run.InvalidNamesFound = false;
     ctx.heldReportLines.clear();
-    bool checkedFilesClosed = true;
+    std::string reported;  // the write failure already shown
     try {
         sections.OpenOutputFiles(ctx);
         if (run.ContinueExport) sections.WriteBoardOutline(ctx);
@@ -69,7 +68,12 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
             if (ctx.options.chkAreas == 1) sections.WriteAreas(ctx);
             if (run.ContinueExport) sections.WritePlacement(ctx);
         }
-        if (run.ContinueExport && ctx.options.Strict()) checkedFilesClosed = CheckOwnFiles(ctx);
+        if (run.ContinueExport && ctx.options.Strict()) CheckOwnFiles(ctx);
+    } catch (const WriteFailure& e) {
+        // No section goes on after lines were lost: the driver stops at once and says so.
+        run.ContinueExport = false;
+        reported = e.what();
+        ShowMessage(ctx, reported, kWriteErrorTitle, MsgIcon::Critical);
     } catch (const std::exception& e) {
         // A failure no section caught still ends the run cleanly: files closed, pointer restored.
         run.ContinueExport = false;
@@ -80,15 +84,14 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
         ShowMessage(ctx, "An unexpected error ended the export", kAppTitle, MsgIcon::Critical);
     }
     run.CurrentComponent = nullptr;
-    // Every channel is closed, whichever fails.
-    const bool boardClosed = ctx.out.board.Close() && checkedFilesClosed;
-    const bool libraryClosed = ctx.out.library.Close();
-    const bool reportClosed = ctx.out.report.Close();
-    if (!boardClosed || !libraryClosed || !reportClosed) {
-        // The last buffered lines could not be written: the files are incomplete.
-        if (run.ContinueExport)
-            ShowMessage(ctx, "Error: Bad file name or Path", kAppTitle, MsgIcon::Critical);
+    // Every channel is closed, whichever fails; a failure to write its last lines is reported
+    // even when the export had stopped for another reason, because the file is then incomplete.
+    for (LineWriter* channel : {&ctx.out.board, &ctx.out.library, &ctx.out.report}) {
+        if (channel->Close()) continue;
         run.ContinueExport = false;
+        if (channel->Failure() == reported) continue;
+        reported = channel->Failure();
+        ShowMessage(ctx, reported, kWriteErrorTitle, MsgIcon::Critical);
     }
     ctx.ui.SetPointer(kPointerDefault);
     return run.ContinueExport;

@@ -1,55 +1,209 @@
 #include "run/line_writer.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
 #include "run/section_stop.h"
 
 namespace corvane::run {
 
 namespace {
+
+namespace fs = std::filesystem;
+
 constexpr size_t kFlushSize = 1 << 16;
+
+class FileSink final : public ByteSink {
+public:
+    explicit FileSink(std::FILE* file) : file_(file) {}
+    ~FileSink() override {
+        if (file_) std::fclose(file_);
+    }
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
+    bool Write(std::string_view bytes, int& error) override {
+        errno = 0;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
+        error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    bool Flush(int& error) override {
+        errno = 0;
+        if (std::fflush(file_) == 0) return true;
+        error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    bool Close(int& error) override {
+        std::FILE* file = file_;
+        file_ = nullptr;
+        errno = 0;
+        if (std::fclose(file) == 0) return true;
+        error = errno != 0 ? errno : EIO;
+        return false;
+    }
+
+private:
+    std::FILE* file_;
+};
+
+// A file written under a temporary name in the target's own folder and renamed over the target when
+// it is closed: no reader and no second run ever sees a half-written target, and a process killed
+// on the way leaves the old file whole. Closing renames whatever ended the writing, so a stopped
+// export still leaves what it wrote.
+class ReplacingFileSink final : public ByteSink {
+public:
+    ReplacingFileSink(std::FILE* file, fs::path temporary, fs::path target)
+        : file_(file), temporary_(std::move(temporary)), target_(std::move(target)) {}
+    ~ReplacingFileSink() override {
+        int error = 0;
+        if (!closed_) Close(error);
+    }
+    ReplacingFileSink(const ReplacingFileSink&) = delete;
+    ReplacingFileSink& operator=(const ReplacingFileSink&) = delete;
+
+    bool Write(std::string_view bytes, int& error) override { return file_.Write(bytes, error); }
+    // The file goes under the target's name now, complete so far; later lines still reach it, as
+    // the open file is the same. Windows cannot rename a file that is open: there it appears when
+    // it is closed.
+    bool Flush(int& error) override {
+        if (!file_.Flush(error)) return false;
+#ifdef _WIN32
+        return true;
+#else
+        return published_ || Publish(error);
+#endif
+    }
+    bool Close(int& error) override {
+        closed_ = true;
+        bool ok = file_.Close(error);
+        if (published_) return ok;
+        int renameError = 0;
+        if (!Publish(renameError)) {
+            if (ok) error = renameError;
+            ok = false;
+            std::error_code ec;
+            fs::remove(temporary_, ec);
+        }
+        return ok;
+    }
+
+private:
+    bool Publish(int& error) {
+        std::error_code ec;
+        // The target keeps its permissions across the replacement.
+        const fs::file_status old = fs::status(target_, ec);
+        if (!ec && fs::exists(old)) fs::permissions(temporary_, old.permissions(), ec);
+        fs::rename(temporary_, target_, ec);
+        if (ec) {
+            error = ec.value();
+            return false;
+        }
+        published_ = true;
+        return true;
+    }
+
+    FileSink file_;
+    fs::path temporary_, target_;
+    bool closed_ = false;
+    bool published_ = false;
+};
+
+// Creates a file of a name no one else uses beside target; null when none can be created.
+std::FILE* CreateTemporary(const fs::path& target, fs::path& temporary) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    errno = 0;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char suffix[40];
+        std::snprintf(suffix, sizeof suffix, ".%08x%04x.tmp", random(), counter++ & 0xffffu);
+        temporary = target;
+        temporary += suffix;
+        // "x": fails when the name exists, so two runs never share a temporary file.
+        if (std::FILE* file = std::fopen(temporary.string().c_str(), "wbx")) return file;
+        if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
 }
+
+}  // namespace
 
 LineWriter::~LineWriter() { Close(); }
 
-bool LineWriter::Open(const std::string& path) {
-    Close();
-    if (path.empty()) return false;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) return false;
+void LineWriter::Start() {
     open_ = true;
-    inMemory_ = false;
+    failure_.clear();
     buffer_.clear();
-    buffer_.reserve(kFlushSize + 4096);
     column_ = 1;
     last_ = '\n';
-    return true;
+}
+
+bool LineWriter::Open(const std::string& path) {
+    Close();
+    openError_.clear();
+    if (path.empty()) return false;
+    std::error_code statusError, ec;
+    fs::path target = path;
+    const fs::file_status status = fs::status(target, statusError);
+    std::FILE* file = nullptr;
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        // A device or a pipe cannot be replaced: it is written directly. A folder fails here.
+        file = std::fopen(path.c_str(), "wb");
+        if (file) OpenSink(std::make_unique<FileSink>(file), path);
+    } else {
+        // Through a symbolic link the linked file is the one replaced, as writing through it would.
+        if (fs::is_symlink(fs::symlink_status(target, statusError))) target = fs::canonical(target, ec);
+        fs::path temporary;
+        if (!ec) file = CreateTemporary(target, temporary);
+        if (file) OpenSink(std::make_unique<ReplacingFileSink>(file, temporary, target), path);
+        else if (ec) errno = ec.value();
+    }
+    if (!file) openError_ = std::strerror(errno != 0 ? errno : EIO);
+    return file != nullptr;
+}
+
+void LineWriter::OpenSink(std::unique_ptr<ByteSink> sink, std::string name) {
+    Close();
+    sink_ = std::move(sink);
+    name_ = std::move(name);
+    inMemory_ = false;
+    Start();
+    buffer_.reserve(kFlushSize + 4096);
 }
 
 void LineWriter::OpenInMemory() {
     Close();
-    open_ = true;
     inMemory_ = true;
-    buffer_.clear();
-    column_ = 1;
-    last_ = '\n';
+    Start();
 }
 
 bool LineWriter::Close() {
-    if (!open_) return true;
+    if (!open_) return failure_.empty();
     open_ = false;
     if (inMemory_) return true;
-    bool ok = true;
-    if (!buffer_.empty()) ok = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size();
+    int error = 0;
+    // After a failed write the file is incomplete whatever follows; nothing more goes out.
+    if (failure_.empty() && !buffer_.empty() && !sink_->Write(buffer_, error)) RecordFailure(error);
     buffer_.clear();
-    if (std::fclose(file_) != 0) ok = false;
-    file_ = nullptr;
-    return ok;
+    if (!sink_->Close(error) && failure_.empty()) RecordFailure(error);
+    sink_.reset();
+    return failure_.empty();
+}
+
+void LineWriter::CheckWritable() const {
+    if (!open_) throw SectionStop("output file is not open");
+    if (!failure_.empty()) throw WriteFailure(failure_);
 }
 
 LineWriter& LineWriter::Text(std::string_view text) {
-    if (!open_) throw SectionStop("output file is not open");
+    CheckWritable();
     if (text.empty()) return *this;
     buffer_.append(text);
-    column_ += static_cast<int>(text.size());
+    column_ += CharacterCount(text);
     last_ = text.back();
     return *this;
 }
@@ -68,7 +222,7 @@ LineWriter& LineWriter::Tab(int column) {
 
 LineWriter& LineWriter::Spc(int count) {
     if (count <= 0) return *this;
-    if (!open_) throw SectionStop("output file is not open");
+    CheckWritable();
     buffer_.append(static_cast<size_t>(count), ' ');
     column_ += count;
     last_ = ' ';
@@ -76,7 +230,7 @@ LineWriter& LineWriter::Spc(int count) {
 }
 
 void LineWriter::EndLine() {
-    if (!open_) throw SectionStop("output file is not open");
+    CheckWritable();
     buffer_.append("\r\n");
     column_ = 1;
     last_ = '\n';
@@ -84,15 +238,32 @@ void LineWriter::EndLine() {
 }
 
 void LineWriter::FlushIfFull() {
-    if (!inMemory_ && buffer_.size() >= kFlushSize) Flush();
+    if (!inMemory_ && buffer_.size() >= kFlushSize) WriteBuffer();
 }
 
 void LineWriter::Flush() {
     if (!open_ || inMemory_) return;
-    const size_t size = buffer_.size();
-    const size_t n = size ? std::fwrite(buffer_.data(), 1, size, file_) : 0;
+    WriteBuffer();
+    int error = 0;
+    if (failure_.empty() && !sink_->Flush(error)) {
+        RecordFailure(error);
+        throw WriteFailure(failure_);
+    }
+}
+
+void LineWriter::WriteBuffer() {
+    if (buffer_.empty()) return;
+    int error = 0;
+    const bool written = sink_->Write(buffer_, error);
     buffer_.clear();
-    if (n != size || std::fflush(file_) != 0) throw SectionStop("write to output file failed");
+    if (!written) {
+        RecordFailure(error);
+        throw WriteFailure(failure_);
+    }
+}
+
+void LineWriter::RecordFailure(int error) {
+    failure_ = "An error occurred writing " + name_ + ": " + std::strerror(error);
 }
 
 }  // namespace corvane::run

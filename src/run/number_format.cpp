@@ -188,6 +188,29 @@ std::string ReplaceSpaces(std::string text) {
     return text;
 }
 
+bool ReplaceControlChars(std::string& text) {
+    bool changed = false;
+    for (char& c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 32 || code == 127) {
+            c = ' ';
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool CleanName(std::string& name) {
+    bool changed = ReplaceControlChars(name);
+    for (char& c : name) {
+        if (c == '"') {
+            c = '\'';
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)

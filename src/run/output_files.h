@@ -12,6 +12,15 @@ namespace corvane::run {
 // opened so far stay open for the driver to close.
 void OpenOutputFiles(ExportContext& ctx);
 
+// Why the held output names cannot be used, or empty when they can: a name holding a control
+// character, or two of the three outputs (or an output and designFile) that are the same file,
+// compared by resolved path and, where both exist, by device and inode.
+std::string OutputNamesProblem(const ExportContext& ctx);
+
+// The IDF version as the header's number: "." is always its decimal point and the user's separator
+// is accepted besides. Returns false for text that is no number.
+bool IdfVersionNumber(const std::string& text, char separator, double& version);
+
 // The board name of the header: the design file name without its four-character extension, or
 // "Job_Title" when it is shorter than 5 characters; then checked for invalid characters and with
 // spaces replaced.

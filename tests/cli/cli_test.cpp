@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
+#include <thread>
 
 #include "cli/cli_app.h"
 
@@ -60,11 +64,29 @@ TEST(CommandLine, UsageAndVersion) {
 }
 
 TEST(CommandLine, MissingSnapshotIsNoRunningHost) {
-    Result r = Cli({"export", (Scratch("missing") / "none.json").string()});
+    const std::string missing = (Scratch("missing") / "none.json").string();
+    Result r = Cli({"export", missing});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err,
-              "Cadstar OLE Server Not Found: The Cadstar OLE Server could not be found\n"
-              "Please check that Cadstar 3.0.1 or later is running\n");
+    EXPECT_EQ(r.err, "corvane-idf: " + missing + ": no such file\n"
+                     "Cadstar OLE Server Not Found: The Cadstar OLE Server could not be found\n"
+                     "Please check that Cadstar 3.0.1 or later is running\n");
+}
+
+// A snapshot that exists but cannot be examined is no missing host: the file and the reason.
+TEST(CommandLine, SnapshotThatCannotBeExaminedSaysWhy) {
+    fs::path dir = Scratch("unexaminable");
+    fs::create_symlink(dir / "loop", dir / "loop");
+    const std::string loop = (dir / "loop").string();
+    Result r = Cli({"export", loop});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "corvane-idf: " + loop + ": cannot open the file: Too many levels of symbolic links\n");
+
+    const std::string locked = Write(dir / "locked.json", kMinimalDesign);
+    fs::permissions(locked, fs::perms::none);
+    if (std::ifstream(locked).good()) GTEST_SKIP() << "running with permission to read anything";
+    r = Cli({"export", locked});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "corvane-idf: " + locked + ": cannot open the file: Permission denied\n");
 }
 
 TEST(CommandLine, MalformedSnapshotGivesOneLine) {
@@ -130,3 +152,167 @@ TEST(CommandLine, SixteenBitLimitsStopTheExportNotTheLoader) {
 }
 
 }  // namespace
+
+namespace {
+
+// A full disk is a write failure, not a read error: the run says which file and why, on a line of
+// its own, and exits 1.
+TEST(CommandLine, WriteFailureNamesTheFileAndTheReason) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    fs::path dir = Scratch("full");
+    std::string path = Write(dir / "mini.json", kMinimalDesign);
+    Result r = Cli({"export", path, "--board-file", "/dev/full", "--library-file", (dir / "m.emp").string(),
+                    "--report-file", (dir / "m.irp").string(), "--overwrite"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Verify Output file: Layout file /dev/full already exists, overwrite? Yes (--overwrite)\n"
+                     "No Components: No components in design\n"
+                     "Write Error: An error occurred writing /dev/full: No space left on device\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The snapshot is never an output, and a design name whose derived output names would be cut short
+// by a NUL is refused before anything is written.
+TEST(CommandLine, OutputsThatWouldDestroyOrMixFilesAreRefused) {
+    fs::path dir = Scratch("refused");
+    std::string snap = Write(dir / "snap.json", kMinimalDesign);
+    Result r = Cli({"export", snap, "--board-file", snap, "--out-dir", dir.string(), "--overwrite"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Corvane Cadstar-IDF Translator: The Layout file is the design snapshot itself: " + snap + "\n");
+    std::ifstream in(snap, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kMinimalDesign);
+
+    std::string nul = Write(dir / "nul.json", R"({"host": {"version": "5.1.23"},
+      "design": {"name": "/boards/x\u0000y.pcb", "board": [[0,0,0],[1000000,0,0],[0,0,1]]}})");
+    fs::path out = dir / "out";
+    fs::create_directories(out);
+    r = Cli({"export", nul, "--out-dir", out.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Corvane Cadstar-IDF Translator: The Layout file name holds a control character: " +
+                         (out / "x?y.emn").string() + "\n");
+    EXPECT_TRUE(fs::is_empty(out));
+}
+
+}  // namespace
+
+namespace {
+
+// A snapshot of count components named after the same design, so that two of them derive the same
+// output names. tag makes each run's text its own.
+std::string ManyComponents(const std::string& tag, int count) {
+    std::string components;
+    for (int i = 0; i < count; ++i) {
+        if (i) components += ",";
+        components += R"({"name": ")" + tag + std::to_string(i) + R"(", "refName": "0805", "partName": "RES)" +
+                      tag + std::to_string(i % 50) + R"(", "x": )" + std::to_string(i * 1000) + R"(, "y": 0})";
+    }
+    return R"({"host": {"version": "5.1.23"}, "design": {"name": "/b/same.pcb",
+        "board": [[0,0,0],[100,0,0],[0,0,1]], "components": [)" + components + "]}}";
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Two exports at once to the same outputs: each file afterwards is one whole run's output, never
+// one run's text with the other's tail.
+TEST(CommandLine, TwoRunsToTheSameOutputsNeverMixTheirFiles) {
+    fs::path dir = Scratch("concurrent");
+    const std::string a = Write(dir / "a.json", ManyComponents("A", 4000));
+    const std::string b = Write(dir / "b.json", ManyComponents("B", 2500));
+    std::map<std::string, std::string> alone[2];
+    int k = 0;
+    for (const std::string& snap : {a, b}) {
+        fs::path out = dir / ("alone" + std::to_string(k));
+        ASSERT_EQ(Cli({"export", snap, "--out-dir", out.string(), "--no-autogen"}).status, 0);
+        for (const char* name : {"same.emn", "same.emp"}) alone[k][name] = ReadAll(out / name);
+        ++k;
+    }
+
+    const fs::path shared = dir / "shared";
+    fs::create_directories(shared);
+    for (int round = 0; round < 6; ++round) {
+        std::atomic<int> ready{0};
+        int status[2] = {-1, -1};
+        auto run = [&](int i, const std::string& snap) {
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+            status[i] = Cli({"export", snap, "--out-dir", shared.string(), "--no-autogen", "--overwrite"}).status;
+        };
+        std::thread first(run, 0, a), second(run, 1, b);
+        first.join();
+        second.join();
+        EXPECT_EQ(status[0], 0);
+        EXPECT_EQ(status[1], 0);
+        for (const char* name : {"same.emn", "same.emp"}) {
+            const std::string text = ReadAll(shared / name);
+            EXPECT_TRUE(text == alone[0][name] || text == alone[1][name]) << name << " mixes the two runs";
+        }
+    }
+    // No temporary file is left behind.
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(shared)) ++files;
+    EXPECT_EQ(files, 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Version text that is no number is a usage error before anything is written; help is help after
+// the command too.
+TEST(CommandLine, VersionThatIsNoNumberIsAUsageErrorAndExportHelpHelps) {
+    fs::path dir = Scratch("usage");
+    std::string path = Write(dir / "mini.json", kMinimalDesign);
+    Result r = Cli({"export", path, "--idf", "abc", "--out-dir", (dir / "out").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "corvane-idf: --idf takes a version number such as 2.0 or 3.0\n");
+    EXPECT_FALSE(fs::exists(dir / "out" / "mini.emn"));
+    EXPECT_EQ(Cli({"export", path, "--idf", "3.0", "--out-dir", (dir / "out").string()}).status, 0);
+
+    Result help = Cli({"export", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, Cli({"--help"}).out);
+}
+
+// On a terminal the progress line ends before every message and is not started again by the last
+// reset, so the summary begins on a line of its own.
+TEST(CommandLine, ProgressLineIsAlwaysEnded) {
+    fs::path dir = Scratch("progress");
+    std::string path = Write(dir / "many.json", ManyComponents("P", 300));
+    corvane::run::FixedRegional regional('.', corvane::run::DateTime{2026, 12, 13, 9, 5, 7});
+    corvane::cli::CliEnvironment env;
+    env.regional = &regional;
+    env.progressOnTerminal = true;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCli({"export", path, "--out-dir", (dir / "out").string(), "--no-autogen"}, out, err, env), 0);
+    const std::string text = err.str();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << text;
+    EXPECT_EQ(text.find("Placing components: 0%"), std::string::npos);
+    EXPECT_NE(text.find("\rPlacing components: 95%\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A snapshot from a Windows host names its design C:\pcb\board.rev.pcb: the outputs are named
+// board.emn and so on, beside the snapshot, and the run says so.
+TEST(CommandLine, ForeignDesignFolderPutsTheOutputsBesideTheSnapshot) {
+    fs::path dir = Scratch("foreign");
+    std::string snap = Write(dir / "snap.json", R"({"host": {"version": "5.1.23"},
+      "design": {"name": "C:\\pcb\\board.rev.pcb", "board": [[0,0,0],[1000000,0,0],[0,0,1]]}})");
+    Result r = Cli({"export", snap});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              "corvane-idf: the design's folder C:\\pcb\\ does not exist here; the output files go beside the snapshot in " +
+                  dir.string() + "\n");
+    for (const char* name : {"board.emn", "board.emp", "board.irp"}) EXPECT_TRUE(fs::exists(dir / name)) << name;
+}
+
+}  // namespace
+

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "run/export_driver.h"
 #include "test_support.h"
@@ -88,6 +91,38 @@ TEST(ExportDriver, AnUncaughtErrorStillEndsTheRunCleanly) {
     EXPECT_EQ(t.ui.messages[0].text, "An unexpected error ended the export: boom");
     EXPECT_EQ(t.ui.pointers.back(), run::kPointerDefault);
     EXPECT_FALSE(t.out.board.IsOpen());
+}
+
+// A board file that cannot take its drilled holes for a moment (a disk full while space is being
+// freed): the holes section passes over holes the host cannot give, never over lines that cannot be
+// written. The export ends at once, says what was not written, and leaves no later section.
+TEST(ExportDriver, AWriteFailureEndsTheExportAndNamesTheFileAndReason) {
+    TestExport t(',', false);
+    t.options.chkExportPins = 1;
+    design::memory::MemComponent& c = t.design().components.emplace_back();
+    c.name = "J1";
+    c.partName = "HEADER";
+    c.refName = "PINS";
+    for (int i = 0; i < 3000; ++i) c.pins.emplace_back().side = design::kThroughHolePinSide;
+    for (const auto& [x, type] : {std::pair{0.0, 0}, std::pair{100000.0, 0}, std::pair{0.0, 1}})
+        t.design().board.points.emplace_back(x, 0.0, static_cast<int16_t>(type));
+
+    test::SinkLog log;
+    run::ExportSections sections = run::DefaultSections();
+    sections.OpenOutputFiles = [&log](run::ExportContext& ctx) {
+        // The first flush of the board file comes in the middle of the drilled holes.
+        ctx.out.board.OpenSink(std::make_unique<test::FailingSink>(log, 1, ENOSPC), "out/board.emn");
+        ctx.out.library.OpenInMemory();
+        ctx.out.report.OpenInMemory();
+    };
+    EXPECT_FALSE(run::RunExport(t.ctx, sections));
+    EXPECT_FALSE(t.run.ContinueExport);
+    EXPECT_EQ(t.ui.messages, (std::vector<test::RecordedMessage>{
+                                 test::Msg("An error occurred writing out/board.emn: No space left on device",
+                                           "Write Error", run::MsgIcon::Critical)}));
+    EXPECT_EQ(log.writes, 1);  // nothing written after the failure, not even at closing
+    EXPECT_TRUE(log.closed);
+    EXPECT_EQ(t.ui.pointers.back(), run::kPointerDefault);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "run/line_writer.h"
 #include "run/number_format.h"
+#include "test_support.h"
 
 using namespace corvane::run;
 
@@ -62,6 +65,50 @@ TEST(LineWriter, WritesThroughToAFileOnlyWhenClosedOrFull) {
     std::fclose(f);
     EXPECT_FALSE(w.Open(testing::TempDir() + "no/such/dir/file.txt"));
     EXPECT_THROW(w.Text("x"), std::runtime_error);
+}
+
+// A column is a character: "µ" and "Ω" take two bytes in UTF-8 but one column, so the fields after
+// them stay at their stops.
+TEST(LineWriter, ColumnStopsCountCharactersNotBytes) {
+    EXPECT_EQ(Layout(ColumnStops::Guarded, [](LineWriter& w) { w.Text("10\xC2\xB5" "F").Tab(10).Text("x").EndLine(); }),
+              "10\xC2\xB5" "F" + std::string(5, ' ') + "x\r\n");
+    EXPECT_EQ(Layout(ColumnStops::Wrap, [](LineWriter& w) { w.Text("4k7\xCE\xA9").Tab(6).Text("y").EndLine(); }),
+              "4k7\xCE\xA9 y\r\n");
+    EXPECT_EQ(CharacterCount("\xE2\x82\xAC" "1\xF0\x9F\x94\x8C"), 3);  // three and four byte characters
+}
+
+// A failed write is never passed over: the channel remembers it, refuses every later line and
+// reports it when closed, and writes nothing more to the file.
+TEST(LineWriter, AFailedWriteIsRememberedAndEndsTheChannel) {
+    corvane::test::SinkLog log;
+    LineWriter w(ColumnStops::Guarded);
+    w.OpenSink(std::make_unique<corvane::test::FailingSink>(log, 2, ENOSPC), "out/board.emn");
+    const std::string line(1000, 'x');
+    const std::string message = "An error occurred writing out/board.emn: No space left on device";
+    try {
+        for (int i = 0; i < 200; ++i) w.Line(line);
+        FAIL() << "no write failed";
+    } catch (const WriteFailure& e) {
+        EXPECT_EQ(std::string(e.what()), message);
+    }
+    EXPECT_EQ(log.writes, 2);
+    EXPECT_EQ(w.Failure(), message);
+    EXPECT_THROW(w.Line("more"), WriteFailure);
+    EXPECT_FALSE(w.Close());
+    EXPECT_FALSE(w.Close());  // asked again, still the same answer
+    EXPECT_EQ(log.writes, 2);
+    EXPECT_TRUE(log.closed);
+    EXPECT_EQ(log.bytes.size() % (line.size() + 2), 0u);  // only whole lines before the failure
+}
+
+// The last buffered lines are written when the channel closes: a failure there is as real.
+TEST(LineWriter, AFailureOfTheLastWriteShowsAtClose) {
+    corvane::test::SinkLog log;
+    LineWriter w(ColumnStops::Wrap);
+    w.OpenSink(std::make_unique<corvane::test::FailingSink>(log, 1, EACCES), "r.irp");
+    w.Line("short");
+    EXPECT_FALSE(w.Close());
+    EXPECT_EQ(w.Failure(), "An error occurred writing r.irp: Permission denied");
 }
 
 }  // namespace

@@ -245,19 +245,23 @@ TEST_F(OutputFilesTest, NameThatCannotBeOpenedFailsItsStage) {
     struct Row {
         const char* name;
         std::function<void(TestExport&)> setup;
-        const char* message;
+        std::string message;
         MsgIcon icon;
     };
     const std::string missing = Path("missing_dir/x");
+    // The stage's own message, then the file and the system's reason where a file could not be made.
+    const std::string cancelledMissing = std::string(kCancelled) + "\r" + missing + ": No such file or directory";
+    const std::string badMissing = std::string(kBadFile) + "\r" + missing + ": No such file or directory";
+    const std::string badFolder = std::string(kBadFile) + "\r" + dir.string() + ": Is a directory";
     const Row rows[] = {
-        {"board in a missing directory", [&](TestExport& e) { e.files.BoardFileName = missing; }, kCancelled,
+        {"board in a missing directory", [&](TestExport& e) { e.files.BoardFileName = missing; }, cancelledMissing,
          MsgIcon::None},
         {"empty board name", [](TestExport& e) { e.files.BoardFileName.clear(); }, kCancelled, MsgIcon::None},
-        {"library in a missing directory", [&](TestExport& e) { e.files.LibraryFileName = missing; }, kBadFile,
+        {"library in a missing directory", [&](TestExport& e) { e.files.LibraryFileName = missing; }, badMissing,
          MsgIcon::Critical},
-        {"report in a missing directory", [&](TestExport& e) { e.files.ReportFileName = missing; }, kBadFile,
+        {"report in a missing directory", [&](TestExport& e) { e.files.ReportFileName = missing; }, badMissing,
          MsgIcon::Critical},
-        {"report names a directory", [&](TestExport& e) { e.files.ReportFileName = dir.string(); }, kBadFile,
+        {"report names a directory", [&](TestExport& e) { e.files.ReportFileName = dir.string(); }, badFolder,
          MsgIcon::Critical},
         {"design name fails", [](TestExport& e) { e.design().fails.FailOn("Name"); }, kBadFile, MsgIcon::Critical},
     };
@@ -325,6 +329,56 @@ TEST_F(OutputFilesTest, CancelledBoardChoiceWritesNoSection) {
     ASSERT_EQ(t.ui.messages.size(), 2u);
     EXPECT_EQ(t.ui.messages[1].text, kCancelled);
     EXPECT_EQ(t.ui.pointers, (std::vector<int>{kPointerHourglass, kPointerDefault}));
+}
+
+// Names that would make one file of two outputs, overwrite the design snapshot, or be cut short by
+// a control character are refused before any file is opened or created.
+TEST_F(OutputFilesTest, OutputsMustBeThreeFilesAndNotTheSnapshot) {
+    WriteFile(dir / "snap.json", "{}");
+    WriteFile(dir / "old.emp", "old");
+    fs::create_hard_link(dir / "old.emp", dir / "linked.irp");
+    fs::create_symlink(dir / "old.emp", dir / "symlinked.irp");
+    const std::string snap = Path("snap.json");
+    const struct Row {
+        const char* what;
+        std::string board, library, report;
+        std::string message;
+    } rows[] = {
+        {"board is library", Path("x.out"), Path("x.out"), Path("r.irp"),
+         "The Layout file and the Library file are the same file: " + Path("x.out")},
+        {"board is report, spelled otherwise", Path("b.emn"), Path("l.emp"), (dir / "." / "b.emn").string(),
+         "The Layout file and the Report file are the same file: " + Path("b.emn")},
+        {"a hard link", Path("b.emn"), Path("old.emp"), Path("linked.irp"),
+         "The Library file and the Report file are the same file: " + Path("old.emp")},
+        {"a symbolic link", Path("b.emn"), Path("old.emp"), Path("symlinked.irp"),
+         "The Library file and the Report file are the same file: " + Path("old.emp")},
+        {"the snapshot", snap, Path("l.emp"), Path("r.irp"), "The Layout file is the design snapshot itself: " + snap},
+        {"a NUL in a name", Path("b.emn"), Path(std::string("l\0x.emp", 7)), Path("r.irp"),
+         "The Library file name holds a control character: " + Path("l?x.emp")},
+        {"a line break in a name", Path("b\n.emn"), Path("l.emp"), Path("r.irp"),
+         "The Layout file name holds a control character: " + Path("b?.emn")},
+    };
+    for (const Row& row : rows) {
+        TestExport e{'.', false};
+        e.files = {row.board, row.library, row.report};
+        e.ctx.designFile = snap;
+        OpenOutputFiles(e.ctx);
+        e.out.CloseAll();
+        EXPECT_FALSE(e.run.ContinueExport) << row.what;
+        EXPECT_EQ(e.ui.messages, (std::vector<test::RecordedMessage>{
+                                     test::Msg(row.message, kAppTitle, MsgIcon::Critical)})) << row.what;
+        for (const char* name : {"x.out", "b.emn", "l.emp", "r.irp"}) EXPECT_FALSE(fs::exists(dir / name)) << row.what;
+        EXPECT_EQ(ReadFile(dir / "snap.json"), "{}");
+        EXPECT_EQ(ReadFile(dir / "old.emp"), "old");
+    }
+
+    TestExport fine{'.', false};
+    fine.files = {Path("b.emn"), Path("l.emp"), Path("r.irp")};
+    fine.ctx.designFile = snap;
+    OpenOutputFiles(fine.ctx);
+    fine.out.CloseAll();
+    EXPECT_TRUE(fine.run.ContinueExport);
+    EXPECT_TRUE(fine.ui.messages.empty());
 }
 
 }  // namespace

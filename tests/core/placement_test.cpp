@@ -299,3 +299,47 @@ TEST_F(PlacementTest, SpaceInANameStopsTheRunWithoutEndPlacement) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names that would forge records: a line break and section keywords in a part name, a quote in a
+// package name, a control character in a component name and in a property. Each becomes harmless
+// before the name rules run, and the report says which components were changed.
+TEST_F(PlacementTest, ControlCharactersAndQuotesInNamesCannotBreakARecord) {
+    t.options.IDFSyntax = "3.0";
+    MemComponent& c = Comp(t, std::string("U\x01", 2), "NE\n.END_ELECTRICAL\n.ELECTRICAL", "DIP\"8");
+    AddAttr(c, "Mfr\tCode", std::string("A\x7f"));
+    Comp(t, "U2", "LM358", "SO8");
+    WritePlacement(t.ctx);
+    const std::string part = "NE_.END_ELECTRICAL__ELECTRICAL";  // then the space and invalid-character rules
+    auto at = [](const char* x, const char* y) { return Cols({{1, " 0 "}, {10, x}, {30, y}, {50, "0"}}); };
+    const std::string square = at("-1", "-1") + at("1", "-1") + at("1", "1");
+    auto position = [] { return Cols({{1, "0"}, {30, "0"}, {60, "0"}, {67, "0"}, {73, "TOP"}, {80, "PLACED"}}); };
+    EXPECT_EQ(t.board(), Placement({part + " DIP'8 U \r\n", position(), Cols({{1, "LM358"}, {30, "SO8"}, {80, "U2"}}),
+                                    position()}));
+    EXPECT_EQ(t.library(), ".ELECTRICAL\r\n" + part + " DIP'8 MM 0\r\n" + square +
+                               "PROP \"Mfr Code\" \"A \"\r\n.END_ELECTRICAL\r\n.ELECTRICAL\r\n" +
+                               Cols({{1, "LM358"}, {30, "SO8"}, {65, "MM"}, {70, "0"}}) + square +
+                               ".END_ELECTRICAL\r\n");
+    EXPECT_EQ(t.report(),
+              Cols({{1, "Component U "}, {20, "WARNING: Control characters or double quotes in the names were replaced"}}) +
+                  "Invalid characters (/ % or ,) were found in Component or Part names for 'NE .END_ELECTRICAL "
+                  ".ELECTRICAL'\rthat may cause the names to be rejected by the target MCAD system\r\n" +
+                  Cols({{1, "Component U "}, {20, "Part " + part + ", Package: DIP'8  added to Board file"}}) +
+                  Cols({{1, "Component U2"}, {20, "Part LM358, Package: SO8  added to Board file"}}));
+}
+
+}  // namespace
+
+namespace {
+
+// A first name of 28 characters stays in its columns although "Ω" makes it 29 bytes, and the
+// fields after a two-byte character keep their stops.
+TEST_F(PlacementTest, NameColumnsCountCharacters) {
+    const std::string name28 = std::string(27, 'R') + "\xCE\xA9";
+    Comp(t, "U\xC2\xB5", name28, "0805");
+    WritePlacement(t.ctx);
+    EXPECT_EQ(t.board(), Placement({name28 + " 0805" + std::string(46, ' ') + "U\xC2\xB5\r\n", AtOrigin()}));
+}
+
+}  // namespace

@@ -69,6 +69,37 @@ public:
     std::deque<std::string> dialogAnswers;   // names returned by save dialogs, cancel when empty
 };
 
+// What a FailingSink was given.
+struct SinkLog {
+    std::string bytes;  // everything written that did not fail
+    int writes = 0;     // write calls, the failed one included
+    bool closed = false;
+};
+
+// A channel sink that fails its failOn-th write (1-based) with the error number error and takes
+// every other write, like a disk that is full for a moment.
+class FailingSink final : public run::ByteSink {
+public:
+    FailingSink(SinkLog& log, int failOn, int error) : log_(log), failOn_(failOn), error_(error) {}
+    bool Write(std::string_view bytes, int& error) override {
+        if (++log_.writes == failOn_) {
+            error = error_;
+            return false;
+        }
+        log_.bytes.append(bytes);
+        return true;
+    }
+    bool Close(int&) override {
+        log_.closed = true;
+        return true;
+    }
+
+private:
+    SinkLog& log_;
+    int failOn_;
+    int error_;
+};
+
 // Everything one export needs. The channels start open in memory unless openChannels is false.
 struct TestExport {
     explicit TestExport(char separator = '.', bool openChannels = true)
