@@ -28,17 +28,19 @@ struct Placed {
 };
 
 // Steps 2 to 4: the exclusion rules, collecting the hole entries of rules 1 and 2 on the way.
-// zOffset receives the component's own "ZOffset" attribute (the last one) under IDF 3.0.
+// zOffset receives the component's own "ZOffset" attribute (the last one) under IDF 3.0; attributes
+// receives every attribute with its name, for the component's library entry.
 bool DecideExclusion(run::ExportContext& ctx, design::Component& c, const std::string& name, HoleList& holes,
-                     double& zOffset) {
+                     double& zOffset, library::AttributeList& attributes) {
     const run::ExportOptions& o = ctx.options;
     bool excluded = o.chkExcludeNames == 1 && IsExcludedByStem(o, name);
     const bool idf3 = o.IsIdf3();
 
-    std::unique_ptr<design::Collection<design::Attribute>> attributes = c.GetAttributes();
+    std::unique_ptr<design::Collection<design::Attribute>> walk = c.GetAttributes();
     design::Attribute* attribute = nullptr;
-    while (attributes->Next(attribute)) {
+    while (walk->Next(attribute)) {
         const std::string attributeName = attribute->GetName();
+        attributes.push_back({attributeName, attribute});
         if (run::EqualsNoCase(attributeName, "hole")) {
             // A hole attribute gives a hole even for a component that a stem already excludes.
             if (o.chkExcludeHoleParts == 1) excluded = true;
@@ -131,7 +133,8 @@ bool PlaceComponent(run::ExportContext& ctx, run::LineWriter& out, design::Compo
     Placed p;
     p.name = c.Name();
     const bool nameCleaned = run::CleanName(p.name);
-    if (DecideExclusion(ctx, c, p.name, holes, p.zOffset)) {
+    library::AttributeList attributes;
+    if (DecideExclusion(ctx, c, p.name, holes, p.zOffset, attributes)) {
         if (nameCleaned) ReportCleanedNames(ctx, p.name);
         if (o.chkExportIDFReport == 1)
             ctx.out.report.Text("Component " + p.name).Tab(20).Text(kExcludedText).EndLine();
@@ -162,7 +165,8 @@ bool PlaceComponent(run::ExportContext& ctx, run::LineWriter& out, design::Compo
         if (p.rotation >= 360) p.rotation = std::fabs(360 - p.rotation);
     }
 
-    library::WriteLibraryEntry(ctx, p.partName, p.packageName, p.altName, c, p.side, p.rotation, mountingOffset);
+    library::WriteLibraryEntry(ctx, p.partName, p.packageName, p.altName, c, attributes, p.side, p.rotation,
+                               mountingOffset);
     if (!ctx.run.ContinueExport) return false;
 
     WriteNamesLine(ctx, out, p);

@@ -35,7 +35,8 @@ class Collection {
 public:
     virtual ~Collection() = default;
     virtual int32_t GetCount() = 0;
-    // Fills item with the next object and returns true; false when none is left.
+    // Fills item with the next object and returns true; false when none is left. Every object a
+    // design source hands out lives as long as the source, so it may be kept after the walk.
     virtual bool Next(T*& item) = 0;
     // 0-based indexed access; throws HostError when out of range.
     virtual T* GetItem(int32_t index) = 0;

@@ -117,8 +117,8 @@ void ReportLine(run::ExportContext& ctx, design::Component& component, const std
 // Steps of a new entry once its key is recorded; every failure leaves through the caller's one
 // failure path.
 void WriteNewEntry(run::ExportContext& ctx, const std::string& partName, const std::string& packageName,
-                   design::Component& component, const std::string& side, double rotation,
-                   double& mountingOffset) {
+                   design::Component& component, const AttributeList& attributes, const std::string& side,
+                   double rotation, double& mountingOffset) {
     const run::ExportOptions& o = ctx.options;
     const bool bottom = run::EqualsNoCase(side, "BOTTOM");
     const double x0 = component.GetPositionX();
@@ -143,7 +143,7 @@ void WriteNewEntry(run::ExportContext& ctx, const std::string& partName, const s
         used = true;
 
         if (!heightRead) {
-            height = ReadHeightAndProperties(ctx, component, unit);
+            height = ReadHeightAndProperties(ctx, component, attributes, unit);
             mountingOffset = height.mountingOffset;
             heightRead = true;
         }
@@ -238,12 +238,12 @@ bool RememberLibraryKey(run::ExportRun& run, const std::string& key, bool exactC
 }
 
 void WriteLibraryEntry(run::ExportContext& ctx, std::string& partName, std::string& refName,
-                       const std::string& altName, design::Component& component,
+                       const std::string& altName, design::Component& component, const AttributeList& attributes,
                        const std::string& side, double rotation, double& mountingOffset) {
     std::string key;
     if (!PrepareNames(ctx, partName, refName, altName, component, key)) return;
     if (!RememberLibraryKey(ctx.run, key, ctx.options.Strict())) return;
-    if (!run::CompletesOrStops([&] { WriteNewEntry(ctx, partName, refName, component, side, rotation, mountingOffset); })) {
+    if (!run::CompletesOrStops([&] { WriteNewEntry(ctx, partName, refName, component, attributes, side, rotation, mountingOffset); })) {
         // The key stays recorded and what was written stays in the files; the placement writer
         // ends the run.
         ctx.run.ContinueExport = false;

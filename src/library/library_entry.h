@@ -3,6 +3,7 @@
 #include <string>
 
 #include "design/design_model.h"
+#include "library/shape_height.h"
 #include "run/export_context_fwd.h"
 
 namespace corvane::library {
@@ -10,10 +11,11 @@ namespace corvane::library {
 // Prepares the names (partName and refName are rewritten in place; refName becomes the package
 // name) and writes a library entry when this part type is new in the run. side is "TOP" or
 // "BOTTOM"; rotation in degrees as the placement line carries it; mountingOffset (output units of
-// the "ZOffset" attribute, as typed) is set only when a new entry is written. Clears
+// the "ZOffset" attribute, as typed) is set only when a new entry is written. attributes are the
+// component's as the placement walk read them. Clears
 // ContinueExport on a fatal error. Failures of the name preparation are not caught here.
 void WriteLibraryEntry(run::ExportContext& ctx, std::string& partName, std::string& refName,
-                       const std::string& altName, design::Component& component,
+                       const std::string& altName, design::Component& component, const AttributeList& attributes,
                        const std::string& side, double rotation, double& mountingOffset);
 
 // Empties the run's library keys (the list and its lookup set) and their count.

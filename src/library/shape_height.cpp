@@ -57,16 +57,17 @@ std::vector<outline::RawPoint> GeneratedShape(const ComponentExtent& extent, dou
             {left, bottom, outline::kPtLoopEnd, 0}};
 }
 
-int HostMajorVersion(run::ExportContext& ctx) {
-    if (ctx.host.HostApplication == nullptr) throw run::SectionStop("no host application");
-    const std::string version = ctx.host.HostApplication->GetCadstarVersion();
+int HostMajorVersion(const run::ExportContext& ctx) {
+    // The text the connection read: a running host's version does not change during an export,
+    // and asking again for every new entry is one more host call each.
+    const std::string& version = ctx.host.HostVersion;
     if (version.empty() || version[0] < '0' || version[0] > '9')
         throw run::SectionStop("host version text does not start with a digit");
     return version[0] - '0';
 }
 
 EntryHeight ReadHeightAndProperties(run::ExportContext& ctx, design::Component& component,
-                                    const run::OutputUnit& unit) {
+                                    const AttributeList& attributes, const run::OutputUnit& unit) {
     const run::ExportOptions& o = ctx.options;
     const char sep = ctx.Separator();
     EntryHeight result;
@@ -74,10 +75,7 @@ EntryHeight ReadHeightAndProperties(run::ExportContext& ctx, design::Component& 
     if (HostMajorVersion(ctx) >= 4) result.heightText = HostHeightText(ctx, component);
 
     const std::string heightName = o.HeightAttribName;
-    std::unique_ptr<design::Collection<design::Attribute>> attributes = component.GetAttributes();
-    design::Attribute* attribute = nullptr;
-    while (attributes->Next(attribute)) {
-        const std::string name = attribute->GetName();
+    for (const auto& [name, attribute] : attributes) {
         if (run::ContainsNoCase(name, heightName)) {
             // The attribute is taken as the user wrote it; a later one overrides an earlier one.
             result.heightText = run::VariantText(attribute->Value(), sep);

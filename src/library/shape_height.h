@@ -27,22 +27,32 @@ std::vector<outline::RawPoint> GeneratedShape(const ComponentExtent& extent, dou
 
 using PropertyList = std::vector<std::pair<std::string, std::string>>;
 
+// A component's attributes in host order, each name as the placement walk read it, with the host
+// object (which lives as long as the design source): a new entry reads only the values its rules
+// need, without walking the attributes and asking their names again.
+struct NamedAttribute {
+    std::string name;
+    design::Attribute* attribute = nullptr;
+};
+using AttributeList = std::vector<NamedAttribute>;
+
 struct EntryHeight {
     std::string heightText = "0";  // as written on the header line, before any comma replacement
     double mountingOffset = 0;     // the "ZOffset" attribute, unchanged in unit
     PropertyList properties;       // attributes that are neither the height nor a house-keeping name
 };
 
-// The major version of the host: the first character of its version text. Throws when that is no
-// digit.
-int HostMajorVersion(run::ExportContext& ctx);
+// The major version of the host: the first character of the version text the connection read.
+// Throws when that is no digit.
+int HostMajorVersion(const run::ExportContext& ctx);
 
 // Height text, mounting offset and property list of a new entry, in the order of their rules:
 // the host's height (host version 4 and later) in output units, cut to 8 characters; the height
 // attribute's text as it stands; the default height for a height of "0"; "mm" dropped from a
-// millimetre height. unit is the entry's output unit. Host failures throw.
+// millimetre height. attributes are the component's; unit is the entry's output unit. Host failures
+// throw.
 EntryHeight ReadHeightAndProperties(run::ExportContext& ctx, design::Component& component,
-                                    const run::OutputUnit& unit);
+                                    const AttributeList& attributes, const run::OutputUnit& unit);
 
 // The "PROP " lines of an IDF 3.0 entry (nothing for IDF 2.0 or when OutputProp is not set).
 void WritePropertyLines(run::ExportContext& ctx, const PropertyList& properties);

@@ -203,6 +203,7 @@ void MainWindowModel::Connect(const HostSource& source) {
 bool MainWindowModel::LoadSnapshotHost(const std::string& path) {
     try {
         snapshotHost_ = design::LoadSnapshot(path);
+        snapshotPath_ = path;
         return true;
     } catch (const design::SnapshotError& e) {
         ui_.MessageBox(e.what(), run::kAppTitle, run::MsgIcon::Critical, run::MsgButtons::Ok);
@@ -213,7 +214,7 @@ bool MainWindowModel::LoadSnapshotHost(const std::string& path) {
 void MainWindowModel::ReadDesign() {
     try {
         if (!host_.CurrentDesign) throw design::HostError("no open design");
-        if (host_.CurrentDesign->GetType() == 1) {
+        if (host_.CurrentDesign->GetType() == design::kPcbDesignType) {
             SetStartEnabled(true);
             LoadDesignDefaults();
         } else {
@@ -261,6 +262,9 @@ void MainWindowModel::LoadDesignDefaults() {
 
 void MainWindowModel::ApplyFormatDefaults() {
     run::ApplyFormatDefaults(options_, host_, files_);
+    // A snapshot from another machine names a design folder that is not here: the default names
+    // go beside the snapshot, as on the command line, not into the current folder.
+    if (!snapshotPath_.empty()) run::PlaceOutputsBesideSnapshot(host_, files_, snapshotPath_);
     view_.ShowText(Field::IDFSyntax, options_.IDFSyntax);
     view_.ShowText(Field::IDFDesignFile, files_.BoardFileName);
     view_.ShowText(Field::IDFLibraryFile, files_.LibraryFileName);
@@ -340,6 +344,7 @@ void MainWindowModel::StartProcessing() {
     {
         ExportInteraction exportUi(*this);
         run::ExportContext ctx{options, run_, host_, files_, channels_, exportUi, regional_, {}};
+        ctx.designFile = snapshotPath_;  // an output that is the snapshot itself is refused
         finished = run::RunExport(ctx);
     }
     // The export's file questions may have chosen other names; text typed into a field that the

@@ -197,6 +197,7 @@ private:
     run::ExportOptions options_;  // the controls' values, the fixed settings among them
     run::HostConnection host_;
     std::unique_ptr<design::Application> snapshotHost_;  // a snapshot playing the host
+    std::string snapshotPath_;                           // its file; empty for a running host
     run::OutputFileNames files_;
     run::LayerLists layers_;
     run::ExportRun run_;

@@ -17,6 +17,7 @@ using corvane::library::WriteLibraryEntry;
 using corvane::run::MsgIcon;
 using corvane::test::Pt;
 using corvane::test::Cols;
+using corvane::test::AttributesOf;
 using corvane::test::TestExport;
 
 std::string PointLine(int loop, const std::string& x, const std::string& y, const std::string& angle = "0") {
@@ -56,7 +57,7 @@ struct LibraryEntryTest : ::testing::Test {
     // Calls the writer as the placement does; returns the names as it leaves them.
     std::pair<std::string, std::string> Write(MemComponent& c, std::string part, std::string ref,
                                               const std::string& side = "TOP", double rotation = 0) {
-        WriteLibraryEntry(t.ctx, part, ref, "", c, side, rotation, offset);
+        WriteLibraryEntry(t.ctx, part, ref, "", c, AttributesOf(c), side, rotation, offset);
         return {part, ref};
     }
     TestExport t;
@@ -152,7 +153,7 @@ TEST_F(LibraryEntryTest, WithoutAUsableOutlineTheReportSaysWhatHappened) {
         }
         std::string part = "P", ref = "F";
         double mounting = 0;
-        WriteLibraryEntry(x.ctx, part, ref, "", c, "TOP", 0, mounting);
+        WriteLibraryEntry(x.ctx, part, ref, "", c, AttributesOf(c), "TOP", 0, mounting);
         EXPECT_EQ(x.library(), r.library) << r.what;
         EXPECT_EQ(x.report(), r.report.empty() ? "" : Cols({{1, "Component U1"}, {20, r.report}})) << r.what;
         EXPECT_EQ(x.run.GeneratedShapeCount, r.generated) << r.what;
@@ -189,7 +190,7 @@ TEST_F(LibraryEntryTest, OutlinesOfOneEntryShareOneHeaderAndTakeNewLoopNumbers) 
     cut.options.BotIDFLayer = "Assembly Bottom";
     cut.options.chkCutouts = 1;
     std::string part = "P", ref = "F";
-    WriteLibraryEntry(cut.ctx, part, ref, "", c, "TOP", 0, offset);
+    WriteLibraryEntry(cut.ctx, part, ref, "", c, AttributesOf(c), "TOP", 0, offset);
     EXPECT_EQ(cut.library(), Header("P", "F") + SquareLines(0) + ".END_ELECTRICAL\r\n");
 }
 
@@ -205,7 +206,7 @@ TEST_F(LibraryEntryTest, LongFirstNameJoinsTheHeaderAndSwapPutsThePackageFirst) 
     s.options.chkSwapNames = 1;
     s.options.IDFLayer = "Assembly Top";
     std::string part = "P", ref = "F";
-    WriteLibraryEntry(s.ctx, part, ref, "", c, "TOP", 0, offset);
+    WriteLibraryEntry(s.ctx, part, ref, "", c, AttributesOf(c), "TOP", 0, offset);
     EXPECT_EQ(s.library().find(Header("F", "P")), 0u) << s.library();
 }
 
@@ -238,7 +239,7 @@ TEST_F(LibraryEntryTest, FailuresTakeTheOneReadErrorPathAndLeaveWhatWasWritten) 
         }
         std::string part = "P", ref = "F";
         double mounting = 0;
-        WriteLibraryEntry(x.ctx, part, ref, "", c, "TOP", 0, mounting);
+        WriteLibraryEntry(x.ctx, part, ref, "", c, AttributesOf(c), "TOP", 0, mounting);
         EXPECT_FALSE(x.run.ContinueExport) << r.what;
         EXPECT_EQ(x.library(), r.library) << r.what;
         EXPECT_EQ(x.run.LibraryPartNames, std::vector<std::string>{"PF"}) << r.what;

@@ -19,6 +19,7 @@ using corvane::library::GeneratedShape;
 using corvane::library::PropertyList;
 using corvane::library::ReadHeightAndProperties;
 using corvane::library::WritePropertyLines;
+using corvane::test::AttributesOf;
 using corvane::test::TestExport;
 using corvane::test::UnitNamed;
 
@@ -60,14 +61,14 @@ TEST(HeightText, RulesInTheirOrder) {
     };
     for (const auto& r : rows) {
         TestExport t(r.separator);
-        t.app.version = r.version;
+        t.host.HostVersion = r.version;
         t.options.HeightAttribName = r.attribName;
         t.options.chkDefaultHeight = r.defaultOn;
         t.options.DefaultHeight = r.defaultText;
         MemComponent c;
         c.height = r.hostHeight;
         for (const auto& [name, value] : r.attributes) AddAttr(c, name, value);
-        EXPECT_EQ(ReadHeightAndProperties(t.ctx, c, UnitNamed(r.unit)).heightText, r.expected) << r.what;
+        EXPECT_EQ(ReadHeightAndProperties(t.ctx, c, AttributesOf(c), UnitNamed(r.unit)).heightText, r.expected) << r.what;
     }
 }
 
@@ -75,12 +76,29 @@ TEST(HeightText, UnreadableHostHeightOrVersionIsAFailure) {
     TestExport t;
     MemComponent c;
     c.height = std::string("tall");  // reads leniently as 0, which is not -1, but is no number
-    EXPECT_THROW(ReadHeightAndProperties(t.ctx, c, UnitNamed("MM")), std::exception);
+    EXPECT_THROW(ReadHeightAndProperties(t.ctx, c, AttributesOf(c), UnitNamed("MM")), std::exception);
 
     TestExport v;
-    v.app.version = "V5";
+    v.host.HostVersion = "V5";
     MemComponent d;
-    EXPECT_THROW(ReadHeightAndProperties(v.ctx, d, UnitNamed("MM")), std::exception);
+    EXPECT_THROW(ReadHeightAndProperties(v.ctx, d, AttributesOf(d), UnitNamed("MM")), std::exception);
+}
+
+// A new entry asks the host only for what the connection and the placement walk have not read:
+// neither the version text again nor the attributes' walk and names, which cannot have changed.
+TEST(HeightText, ValuesAlreadyReadAreNotAskedAgain) {
+    TestExport t;
+    MemComponent c;
+    c.height = 150000.0;
+    AddAttr(c, "Mfr", std::string("ACME"));
+    AddAttr(c, "Height", std::string("2"));
+    const corvane::library::AttributeList attributes = AttributesOf(c);
+    t.app.fails.FailOn("GetCadstarVersion");
+    c.fails.FailOn("GetAttributes");
+    for (MemAttribute& a : c.attributes) a.fails.FailOn("GetName");
+    const EntryHeight h = ReadHeightAndProperties(t.ctx, c, attributes, UnitNamed("MM"));
+    EXPECT_EQ(h.heightText, "2");
+    EXPECT_EQ(h.properties, (PropertyList{{"Mfr", "ACME"}}));
 }
 
 TEST(Properties, HouseKeepingNamesAndZOffsetAreNoProperties) {
@@ -93,7 +111,7 @@ TEST(Properties, HouseKeepingNamesAndZOffsetAreNoProperties) {
     AddAttr(c, "ZOffset", std::string("0.5mm"));
     AddAttr(c, "Mfr Name", std::string("ACME PARTS"));
     AddAttr(c, "Tolerance", 5.0);
-    const EntryHeight h = ReadHeightAndProperties(t.ctx, c, UnitNamed("MM"));
+    const EntryHeight h = ReadHeightAndProperties(t.ctx, c, AttributesOf(c), UnitNamed("MM"));
     EXPECT_EQ(h.mountingOffset, 0.5);
     EXPECT_EQ(h.properties, (PropertyList{{"Mfr Name", "ACME PARTS"}, {"Tolerance", "5"}}));
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "design/memory_design.h"
+#include "library/shape_height.h"
 #include "run/export_context.h"
 #include "run/output_units.h"
 
@@ -165,6 +166,13 @@ inline design::memory::MemLayer Layer(const char* name, int32_t type, int32_t ph
 }
 
 // A point of an outline: x, y in design units and its point type code.
+// The component's attributes as the placement walk hands them to its library entry.
+inline library::AttributeList AttributesOf(design::memory::MemComponent& c) {
+    library::AttributeList list;
+    for (auto& a : c.attributes) list.push_back({a.name, &a});
+    return list;
+}
+
 inline design::memory::MemPoint Pt(double x, double y, int16_t type = 0) { return {x, y, type}; }
 
 }  // namespace corvane::test

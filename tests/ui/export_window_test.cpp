@@ -86,6 +86,7 @@ struct Fixture {
         env.regional = &regional;
         env.programDirectory = dir.path().toStdString();
         env.runningHost = app.get();
+        env.snapshotPath = snapshotPath;
         env.help = ui::HelpLauncher{
             [this](const QString& program) { return helpViewer.isEmpty() ? QString() : helpViewer + "/" + program; },
             [this](const QString& program, const QStringList& args) {
@@ -126,6 +127,7 @@ struct Fixture {
     RecordingInteraction ui;
     run::FixedRegional regional;
     std::unique_ptr<MemApplication> app;  // null: no host is running
+    std::string snapshotPath;             // a snapshot file playing the host when none is running
     QString helpViewer;                   // where winhlp32 is found; empty: not on the PATH
     bool openSucceeds = true;
     QList<QStringList> started;
@@ -160,6 +162,7 @@ private slots:
     void helpTopics();
     void exportMatchesTheCommandLine_data();
     void exportMatchesTheCommandLine();
+    void outputOntoTheOpenedSnapshotIsRefused();
 };
 
 void ExportWindowTest::startUp_data() {
@@ -626,6 +629,33 @@ void ExportWindowTest::exportMatchesTheCommandLine() {
         QCOMPARE(actual, expected[i]);
     }
     if (strict) QVERIFY(expected[2].endsWith("IDF check: no violations\r\n"));
+}
+
+// A snapshot taken from a Windows host: its default names go beside it, and a board file chosen onto
+// the snapshot itself is refused before anything is written, as on the command line.
+void ExportWindowTest::outputOntoTheOpenedSnapshotIsRefused() {
+    Fixture f;
+    f.WriteSettings(kQuietSettings);
+    const QByteArray snapshot = R"({"host": {"version": "5.1.23"}, "design": {"name": "C:\\pcb\\demo.pcb",
+        "type": 1, "board": [[0, 0, 0], [1000000, 0, 0], [0, 0, 1]]}})";
+    f.snapshotPath = f.Path(QStringLiteral("demo.json")).toStdString();
+    {
+        QFile file(QString::fromStdString(f.snapshotPath));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(snapshot);
+    }
+    ui::ExportIDF& w = f.Start();
+    QCOMPARE(f.Text("IDFDesignFile"), f.Path(QStringLiteral("demo.emn")));
+    QCOMPARE(w.HeldFileNames().ReportFileName, f.Path(QStringLiteral("demo.irp")).toStdString());
+
+    f.ui.dialogAnswers = {f.snapshotPath};
+    f.Find<QPushButton>("cmdBrowseDesign")->click();
+    f.ui.messages.clear();
+    f.Find<QPushButton>("cmdStartProcessing")->click();
+    QVERIFY(!f.ui.messages.empty());
+    QCOMPARE(f.ui.messages[0].text, "The Layout file is the design snapshot itself: " + f.snapshotPath);
+    QCOMPARE(ReadAll(QString::fromStdString(f.snapshotPath)), snapshot);
+    QVERIFY(!QFile::exists(f.Path(QStringLiteral("demo.emp"))));
 }
 
 int main(int argc, char** argv) {

@@ -485,3 +485,53 @@ TEST_F(WindowModelTest, PreviewOnlyAfterAnExportThatRanToItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The default output names follow the design's folder where it exists on this machine; a design
+// named from another machine (a Windows host's C:\pcb\) puts them beside the snapshot instead.
+TEST_F(WindowModelTest, ForeignDesignFolderPutsTheDefaultNamesBesideTheSnapshot) {
+    std::filesystem::create_directories(dir / "designs");
+    std::filesystem::create_directories(dir / "snaps");
+    struct Row {
+        const char* what;
+        std::string designName;  // as written in the snapshot (JSON text)
+        std::string folder;      // where the three default names go
+    } rows[] = {
+        {"a folder of this machine", Path("designs/board.pcb"), Path("designs")},
+        {"a Windows host's folder", "C:\\\\pcb\\\\board.pcb", Path("snaps")},
+        {"a folder that is gone", Path("gone/board.pcb"), Path("snaps")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Write("snaps/board.json", Snapshot(row.designName, 2));
+        window::MainWindowModel& m = Start({nullptr, Path("snaps/board.json")});
+        const auto in = [&](const char* leaf) { return (std::filesystem::path(row.folder) / leaf).string(); };
+        EXPECT_EQ(m.HeldFileNames().BoardFileName, in("board.emn"));
+        EXPECT_EQ(m.HeldFileNames().LibraryFileName, in("board.emp"));
+        EXPECT_EQ(m.HeldFileNames().ReportFileName, in("board.irp"));
+        EXPECT_EQ(view.texts[Field::IDFDesignFile], in("board.emn"));
+        m.StartProcessing();
+        EXPECT_TRUE(std::filesystem::exists(in("board.emn")));
+        EXPECT_TRUE(m.PreviewAvailable());
+        for (const char* leaf : {"board.emn", "board.emp", "board.irp"}) std::filesystem::remove(in(leaf));
+    }
+}
+
+// An output chosen onto the snapshot the window opened is refused before any file is opened, as on
+// the command line: the snapshot stays as it was.
+TEST_F(WindowModelTest, OutputOntoTheOpenedSnapshotIsRefused) {
+    window::MainWindowModel& m = StartWithDesign();
+    const std::string before = Read(Path("board.json"));
+    ui.dialogAnswers = {Path("board.json")};
+    m.BrowseBoardFile();
+    ui.messages.clear();
+    m.StartProcessing();
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages[0].text, "The Layout file is the design snapshot itself: " + Path("board.json"));
+    EXPECT_EQ(Read(Path("board.json")), before);
+    EXPECT_FALSE(std::filesystem::exists(Path("board.emp")));
+    EXPECT_FALSE(m.PreviewAvailable());
+}
+
+}  // namespace
