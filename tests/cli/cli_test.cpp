@@ -75,6 +75,9 @@ TEST(CommandLine, MissingSnapshotIsNoRunningHost) {
 // A snapshot that exists but cannot be examined is no missing host: the file and the reason.
 TEST(CommandLine, SnapshotThatCannotBeExaminedSaysWhy) {
     fs::path dir = Scratch("unexaminable");
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links and chmod-denied reading need privileges Windows does not give a test";
+#endif
     fs::create_symlink(dir / "loop", dir / "loop");
     const std::string loop = (dir / "loop").string();
     Result r = Cli({"export", loop});
@@ -184,7 +187,8 @@ TEST(CommandLine, OutputsThatWouldDestroyOrMixFilesAreRefused) {
     std::ifstream in(snap, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kMinimalDesign);
 
-    std::string nul = Write(dir / "nul.json", R"({"host": {"version": "5.1.23"},
+    // Not "nul.json": on Windows that name is the null device.
+    std::string nul = Write(dir / "cut.json", R"({"host": {"version": "5.1.23"},
       "design": {"name": "/boards/x\u0000y.pcb", "board": [[0,0,0],[1000000,0,0],[0,0,1]]}})");
     fs::path out = dir / "out";
     fs::create_directories(out);
