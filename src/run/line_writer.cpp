@@ -160,9 +160,18 @@ private:
         if (!ec && fs::exists(old)) fs::permissions(temporary_, old.permissions(), ec);
 #ifdef _WIN32
         // The C library's rename refuses an existing target there; this replaces it in one step.
-        if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            error = ErrnoOf(GetLastError());
-            return false;
+        // A target that someone has open for a moment (another run replacing it too, a virus
+        // scanner, an indexer) refuses the replacement: it is tried again for a second before the
+        // refusal counts.
+        for (int attempt = 0;; ++attempt) {
+            if (MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                break;
+            const DWORD failure = GetLastError();
+            if (attempt >= 50 || (failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION)) {
+                error = ErrnoOf(failure);
+                return false;
+            }
+            Sleep(20);
         }
 #else
         fs::rename(temporary_, target_, ec);
