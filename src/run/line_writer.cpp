@@ -75,6 +75,17 @@ std::FILE* CreateNew(const fs::path& name) {
     if (!file) _close(fd);
     return file;
 }
+
+// Whether the name is one of the system's devices ("nul", "con", "com1", on older systems with any
+// extension too): the system itself is asked, as its rules have changed between versions.
+bool IsDevice(const fs::path& name) {
+    HANDLE handle = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool device = GetFileType(handle) == FILE_TYPE_CHAR;
+    CloseHandle(handle);
+    return device;
+}
 #else
 std::FILE* CreateNew(const fs::path& name) {
     // "x": fails when the name exists.
@@ -230,8 +241,12 @@ bool LineWriter::Open(const std::string& path) {
     if (fs::is_directory(status)) {
         // Said the same on every system (Windows would only say the access is denied).
         errno = EISDIR;
-    } else if (fs::exists(status) && !fs::is_regular_file(status)) {
-        // A device or a pipe cannot be replaced: it is written directly.
+    } else if ((fs::exists(status) && !fs::is_regular_file(status))
+#ifdef _WIN32
+               || IsDevice(target)
+#endif
+    ) {
+        // A device ("/dev/null", "nul") or a pipe cannot be replaced: it is written directly.
         file = std::fopen(path.c_str(), "wb");
         if (file) OpenSink(std::make_unique<FileSink>(file), path);
     } else {
