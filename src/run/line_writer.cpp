@@ -7,6 +7,12 @@
 #include <filesystem>
 #include <random>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
 #include "run/section_stop.h"
 
 namespace corvane::run {
@@ -16,6 +22,76 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kFlushSize = 1 << 16;
+
+#ifdef _WIN32
+// The errno value a message can name for a system error of a file operation.
+int ErrnoOf(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+        return ENOENT;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+        return EINVAL;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_NOT_SAME_DEVICE:
+        return EXDEV;
+    default:
+        return EIO;
+    }
+}
+
+// Creates the file only if no file has the name. It is opened to be renamed while still open, so
+// that it can go under the target's name before it is closed; the name is wide, so that any name
+// the system allows can be written.
+std::FILE* CreateNew(const fs::path& name) {
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = ErrnoOf(GetLastError());
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd == -1) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "wb");
+    if (!file) _close(fd);
+    return file;
+}
+
+// Whether the name is one of the system's devices ("nul", "con", "com1", on older systems with any
+// extension too): the system itself is asked, as its rules have changed between versions.
+bool IsDevice(const fs::path& name) {
+    HANDLE handle = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool device = GetFileType(handle) == FILE_TYPE_CHAR;
+    CloseHandle(handle);
+    return device;
+}
+#else
+std::FILE* CreateNew(const fs::path& name) {
+    // "x": fails when the name exists.
+    return std::fopen(name.c_str(), "wbx");
+}
+#endif
 
 class FileSink final : public ByteSink {
 public:
@@ -68,15 +144,10 @@ public:
 
     bool Write(std::string_view bytes, int& error) override { return file_.Write(bytes, error); }
     // The file goes under the target's name now, complete so far; later lines still reach it, as
-    // the open file is the same. Windows cannot rename a file that is open: there it appears when
-    // it is closed.
+    // the open file is the same (on Windows it was opened to allow that).
     bool Flush(int& error) override {
         if (!file_.Flush(error)) return false;
-#ifdef _WIN32
-        return true;
-#else
         return published_ || Publish(error);
-#endif
     }
     bool Close(int& error) override {
         closed_ = true;
@@ -98,11 +169,28 @@ private:
         // The target keeps its permissions across the replacement.
         const fs::file_status old = fs::status(target_, ec);
         if (!ec && fs::exists(old)) fs::permissions(temporary_, old.permissions(), ec);
+#ifdef _WIN32
+        // The C library's rename refuses an existing target there; this replaces it in one step.
+        // A target that someone has open for a moment (another run replacing it too, a virus
+        // scanner, an indexer) refuses the replacement: it is tried again for a second before the
+        // refusal counts.
+        for (int attempt = 0;; ++attempt) {
+            if (MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                break;
+            const DWORD failure = GetLastError();
+            if (attempt >= 50 || (failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION)) {
+                error = ErrnoOf(failure);
+                return false;
+            }
+            Sleep(20);
+        }
+#else
         fs::rename(temporary_, target_, ec);
         if (ec) {
             error = ec.value();
             return false;
         }
+#endif
         published_ = true;
         return true;
     }
@@ -123,8 +211,8 @@ std::FILE* CreateTemporary(const fs::path& target, fs::path& temporary) {
         std::snprintf(suffix, sizeof suffix, ".%08x%04x.tmp", random(), counter++ & 0xffffu);
         temporary = target;
         temporary += suffix;
-        // "x": fails when the name exists, so two runs never share a temporary file.
-        if (std::FILE* file = std::fopen(temporary.string().c_str(), "wbx")) return file;
+        // Created only when new, so two runs never share a temporary file.
+        if (std::FILE* file = CreateNew(temporary)) return file;
         if (errno != EEXIST) return nullptr;
     }
     return nullptr;
@@ -150,8 +238,15 @@ bool LineWriter::Open(const std::string& path) {
     fs::path target = path;
     const fs::file_status status = fs::status(target, statusError);
     std::FILE* file = nullptr;
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        // A device or a pipe cannot be replaced: it is written directly. A folder fails here.
+    if (fs::is_directory(status)) {
+        // Said the same on every system (Windows would only say the access is denied).
+        errno = EISDIR;
+    } else if ((fs::exists(status) && !fs::is_regular_file(status))
+#ifdef _WIN32
+               || IsDevice(target)
+#endif
+    ) {
+        // A device ("/dev/null", "nul") or a pipe cannot be replaced: it is written directly.
         file = std::fopen(path.c_str(), "wb");
         if (file) OpenSink(std::make_unique<FileSink>(file), path);
     } else {

@@ -129,7 +129,9 @@ run::FileDialogRequest CompleteSaveRequest(run::FileDialogRequest request) {
     }
     if (!request.initialName.empty() && request.initialDirectory.empty()) {
         std::error_code ec;
-        const std::filesystem::path held = std::filesystem::absolute(request.initialName, ec);
+        std::filesystem::path held = std::filesystem::absolute(request.initialName, ec);
+        // The dialog takes the folder in the system's own form ("\\" on Windows, whatever was typed).
+        held.make_preferred();
         if (!ec && held.has_filename()) {
             request.initialDirectory = held.parent_path().string();
             request.initialName = held.filename().string();

@@ -16,7 +16,7 @@ using corvane::cli::RunCli;
 namespace {
 
 struct Result {
-    int status;
+    int status = -1;
     std::string out, err;
 };
 
@@ -75,6 +75,9 @@ TEST(CommandLine, MissingSnapshotIsNoRunningHost) {
 // A snapshot that exists but cannot be examined is no missing host: the file and the reason.
 TEST(CommandLine, SnapshotThatCannotBeExaminedSaysWhy) {
     fs::path dir = Scratch("unexaminable");
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links and chmod-denied reading need privileges Windows does not give a test";
+#endif
     fs::create_symlink(dir / "loop", dir / "loop");
     const std::string loop = (dir / "loop").string();
     Result r = Cli({"export", loop});
@@ -184,7 +187,8 @@ TEST(CommandLine, OutputsThatWouldDestroyOrMixFilesAreRefused) {
     std::ifstream in(snap, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kMinimalDesign);
 
-    std::string nul = Write(dir / "nul.json", R"({"host": {"version": "5.1.23"},
+    // Not "nul.json": on Windows that name is the null device.
+    std::string nul = Write(dir / "cut.json", R"({"host": {"version": "5.1.23"},
       "design": {"name": "/boards/x\u0000y.pcb", "board": [[0,0,0],[1000000,0,0],[0,0,1]]}})");
     fs::path out = dir / "out";
     fs::create_directories(out);
@@ -236,17 +240,17 @@ TEST(CommandLine, TwoRunsToTheSameOutputsNeverMixTheirFiles) {
     fs::create_directories(shared);
     for (int round = 0; round < 6; ++round) {
         std::atomic<int> ready{0};
-        int status[2] = {-1, -1};
+        Result result[2];
         auto run = [&](int i, const std::string& snap) {
             ++ready;
             while (ready < 2) std::this_thread::yield();
-            status[i] = Cli({"export", snap, "--out-dir", shared.string(), "--no-autogen", "--overwrite"}).status;
+            result[i] = Cli({"export", snap, "--out-dir", shared.string(), "--no-autogen", "--overwrite"});
         };
         std::thread first(run, 0, a), second(run, 1, b);
         first.join();
         second.join();
-        EXPECT_EQ(status[0], 0);
-        EXPECT_EQ(status[1], 0);
+        EXPECT_EQ(result[0].status, 0) << result[0].err;
+        EXPECT_EQ(result[1].status, 0) << result[1].err;
         for (const char* name : {"same.emn", "same.emp"}) {
             const std::string text = ReadAll(shared / name);
             EXPECT_TRUE(text == alone[0][name] || text == alone[1][name]) << name << " mixes the two runs";

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -65,6 +66,30 @@ TEST(LineWriter, WritesThroughToAFileOnlyWhenClosedOrFull) {
     std::fclose(f);
     EXPECT_FALSE(w.Open(testing::TempDir() + "no/such/dir/file.txt"));
     EXPECT_THROW(w.Text("x"), std::runtime_error);
+}
+
+// A device cannot be replaced by a file: it is written directly, and stays a device with nothing
+// left beside it.
+TEST(LineWriter, ADeviceIsWrittenDirectly) {
+    namespace fs = std::filesystem;
+#ifdef _WIN32
+    const fs::path folder = fs::path(testing::TempDir()) / "line_writer_device";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path device = folder / "nul";
+#else
+    const fs::path device = "/dev/null";
+    if (!fs::exists(device)) GTEST_SKIP() << "no /dev/null on this system";
+#endif
+    LineWriter w(ColumnStops::Wrap);
+    ASSERT_TRUE(w.Open(device.string())) << w.OpenError();
+    w.Line("discarded");
+    w.Flush();
+    EXPECT_TRUE(w.Close());
+    EXPECT_FALSE(fs::is_regular_file(device));
+#ifdef _WIN32
+    EXPECT_TRUE(fs::is_empty(folder));
+#endif
 }
 
 // A column is a character: "µ" and "Ω" take two bytes in UTF-8 but one column, so the fields after

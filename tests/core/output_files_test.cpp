@@ -3,6 +3,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -337,20 +338,18 @@ TEST_F(OutputFilesTest, OutputsMustBeThreeFilesAndNotTheSnapshot) {
     WriteFile(dir / "snap.json", "{}");
     WriteFile(dir / "old.emp", "old");
     fs::create_hard_link(dir / "old.emp", dir / "linked.irp");
-    fs::create_symlink(dir / "old.emp", dir / "symlinked.irp");
     const std::string snap = Path("snap.json");
-    const struct Row {
+    struct Row {
         const char* what;
         std::string board, library, report;
         std::string message;
-    } rows[] = {
+    };
+    std::vector<Row> rows = {
         {"board is library", Path("x.out"), Path("x.out"), Path("r.irp"),
          "The Layout file and the Library file are the same file: " + Path("x.out")},
         {"board is report, spelled otherwise", Path("b.emn"), Path("l.emp"), (dir / "." / "b.emn").string(),
          "The Layout file and the Report file are the same file: " + Path("b.emn")},
         {"a hard link", Path("b.emn"), Path("old.emp"), Path("linked.irp"),
-         "The Library file and the Report file are the same file: " + Path("old.emp")},
-        {"a symbolic link", Path("b.emn"), Path("old.emp"), Path("symlinked.irp"),
          "The Library file and the Report file are the same file: " + Path("old.emp")},
         {"the snapshot", snap, Path("l.emp"), Path("r.irp"), "The Layout file is the design snapshot itself: " + snap},
         {"a NUL in a name", Path("b.emn"), Path(std::string("l\0x.emp", 7)), Path("r.irp"),
@@ -358,6 +357,11 @@ TEST_F(OutputFilesTest, OutputsMustBeThreeFilesAndNotTheSnapshot) {
         {"a line break in a name", Path("b\n.emn"), Path("l.emp"), Path("r.irp"),
          "The Layout file name holds a control character: " + Path("b?.emn")},
     };
+#ifndef _WIN32  // a symbolic link needs a privilege on Windows that a test does not have
+    fs::create_symlink(dir / "old.emp", dir / "symlinked.irp");
+    rows.push_back({"a symbolic link", Path("b.emn"), Path("old.emp"), Path("symlinked.irp"),
+                    "The Library file and the Report file are the same file: " + Path("old.emp")});
+#endif
     for (const Row& row : rows) {
         TestExport e{'.', false};
         e.files = {row.board, row.library, row.report};

@@ -79,8 +79,14 @@ public:
 // A snapshot of a PCB design whose components all get generated shapes (their only outline is
 // open), so that an export ends with the completion message.
 std::string Snapshot(const std::string& designName, int components) {
+    // The name is a JSON string: a Windows path's "\" must be escaped.
+    std::string quoted;
+    for (char c : designName) {
+        if (c == '\\' || c == '"') quoted += '\\';
+        quoted += c;
+    }
     std::ostringstream s;
-    s << R"({"host": {"version": "5.1.23"}, "design": {"name": ")" << designName << R"(", "type": 1,
+    s << R"({"host": {"version": "5.1.23"}, "design": {"name": ")" << quoted << R"(", "type": 1,
         "layers": [{"name": "Assembly Top", "type": 4, "physicalLayer": 1},
                    {"name": "Silk Top", "type": 4, "physicalLayer": 1},
                    {"name": "Board", "type": 5, "thickness": 160000}],
@@ -354,13 +360,19 @@ TEST_F(WindowModelTest, OptionsShowTheSettingsAndLargeFontsClearsAlwaysOnTop) {
 
 TEST(CompleteSaveRequest, ResolvesTheHeldNameAndGivesTheFileKindsExtension) {
     const std::string here = std::filesystem::current_path().string();
+#ifdef _WIN32
+    // The dialog is given the folder in the system's own form, whichever separator the name used.
+    const std::string out = here + "\\out", absoluteName = "C:\\r/board.irp", absoluteFolder = "C:\\r";
+#else
+    const std::string out = here + "/out", absoluteName = "/tmp/r/board.irp", absoluteFolder = "/tmp/r";
+#endif
     struct Row {
         run::FileDialogRequest given;
         std::string directory, name, extension;
     } rows[] = {
-        {{"t", "IDF Layout files (*.EMN) |*.EMN", "", "", "out/board.emn"}, here + "/out", "board.emn", ".emn"},
+        {{"t", "IDF Layout files (*.EMN) |*.EMN", "", "", "out/board.emn"}, out, "board.emn", ".emn"},
         {{"t", "IDF Library files (*.EMP) |*.EMP", "", "", "board.emp"}, here, "board.emp", ".emp"},
-        {{"t", "Report files (*.irp) |*.irp", "", "", "/tmp/r/board.irp"}, "/tmp/r", "board.irp", ".irp"},
+        {{"t", "Report files (*.irp) |*.irp", "", "", absoluteName}, absoluteFolder, "board.irp", ".irp"},
         // What a caller already says is kept.
         {{"t", "IDF Design files (*.emn) |*.emn", ".brd", "/d", ""}, "/d", "", ".brd"},
         {{"t", "All files |*", "", "", ""}, "", "", ""},
