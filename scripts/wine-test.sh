@@ -15,13 +15,21 @@ if [ "${1:-}" = "--can-run" ]; then
   exit
 fi
 
+# The native window's tests need an X server; the whole run gets one private Xvfb when it is
+# installed, so that Wine's desktop comes up on it from the start. Without it those tests skip.
+if [ -z "${CORVANE_WINE_X:-}" ] && command -v Xvfb >/dev/null && command -v openbox >/dev/null &&
+  command -v xprop >/dev/null; then
+  CORVANE_WINE_X=1 exec scripts/with-x-server.sh --screen 1024x768x24 "$0" "$@"
+fi
+
 build=${1:-build-windows}
 shift || true
 
 wine=$(command -v /usr/lib/wine/wine64 || command -v wine64 || command -v wine)
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/corvane-wine.XXXXXX")
 export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY
+[ -n "${CORVANE_WINE_X:-}" ] || unset DISPLAY
 
 stop() {
   wineserver -k >/dev/null 2>&1 || true
