@@ -197,11 +197,13 @@ TEST(StrictRoundTrip, FilesHoldTheDesignsGeometry) {
     for (const Design& d : designs) ExpectSameGeometry(d);
 }
 
+#ifdef CORVANE_GEN_DESIGN
 TEST(StrictRoundTrip, GeneratedDesign) {
     const fs::path design = fs::path(testing::TempDir()) / "strict-generated.json";
     const std::string command = std::string(CORVANE_GEN_DESIGN) + " 300 " + design.string() + " --seed 7";
     ASSERT_EQ(std::system(command.c_str()), 0);
     ExpectSameGeometry({"generated", design.string(), {"--idf", "3.0", "--units", "thou", "--pins"}, 2540});
 }
+#endif
 
 }  // namespace
