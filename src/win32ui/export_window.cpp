@@ -193,17 +193,52 @@ void ExportIdfWindow::BuildControls() {
     Add(WC_STATICW,
         "If this area is visible please select the Options button, change the setting of the 'Large Fonts' switch, "
         "select the 'Update INI File' button and restart the program. Thank You!",
-        kLabel, kIdLargeFontsLabel, 8, 372, 364, 44);
+        kLabel, kIdLargeFontsLabel, 8, 386, 364, 44);
 }
+
+namespace {
+
+int CALLBACK FaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+bool FaceInstalled(const std::wstring& face) {
+    if (face.empty() || face.size() >= LF_FACESIZE) return false;
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    face.copy(wanted.lfFaceName, face.size());
+    bool found = false;
+    HDC dc = GetDC(nullptr);
+    EnumFontFamiliesExW(dc, &wanted, FaceFound, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, dc);
+    return found;
+}
+
+// The desktop's dialog face; where it is missing (Wine without its own fonts) a face of the same
+// width, so that the captions fit the fixed layout.
+std::wstring DialogFace() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    std::wstring system;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+        system = metrics.lfMessageFont.lfFaceName;
+    for (const wchar_t* face : {system.c_str(), L"Tahoma", L"Arial", L"Nimbus Sans"})
+        if (FaceInstalled(face)) return face;
+    return system;
+}
+
+}  // namespace
 
 void ExportIdfWindow::SetFonts(bool largeFonts) {
     for (HFONT font : {font_, boldFont_, headingFont_})
         if (font) DeleteObject(font);
     // 8 points, or a quarter larger with the larger window, as the desktop's large fonts make it.
     const int height = largeFonts ? -13 : -11;
+    static const std::wstring face = DialogFace();
     auto make = [](int h, int weight) {
         return CreateFontW(h, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
     };
     font_ = make(height, FW_NORMAL);
     boldFont_ = make(height, FW_BOLD);
@@ -244,11 +279,10 @@ void ExportIdfWindow::ShowText(Field field, const std::string& text) {
     HWND control = Control(FieldId(field));
     SetWindowTextW(control, W(text).c_str());
     // Paths are longer than their fields: the end, where the file name is, is what shows.
-    const auto end = static_cast<WPARAM>(GetWindowTextLengthW(control));
-    if (field == Field::IDFLayer || field == Field::BotIDFLayer || field == Field::IDFSyntax)
-        SendMessageW(control, CB_SETEDITSEL, 0, MAKELPARAM(end, end));
-    else
+    if (field == Field::IDFDesignFile || field == Field::IDFLibraryFile || field == Field::txtExportIDFReportFileName) {
+        const auto end = static_cast<WPARAM>(GetWindowTextLengthW(control));
         SendMessageW(control, EM_SETSEL, end, static_cast<LPARAM>(end));
+    }
 }
 
 void ExportIdfWindow::ShowList(Field field, const std::vector<std::string>& items, const std::string& text) {
@@ -383,9 +417,10 @@ void ExportIdfWindow::OnCommand(int id, int code, HWND control) {
             // The field takes the item's text only after this notification.
             const LRESULT index = SendMessageW(control, CB_GETCURSEL, 0, 0);
             if (index == CB_ERR) return;
-            std::wstring item(static_cast<size_t>(SendMessageW(control, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0)),
-                              L'\0');
+            const LRESULT length = SendMessageW(control, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+            std::wstring item(static_cast<size_t>(length) + 1, L'\0');
             SendMessageW(control, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item.data()));
+            item.resize(static_cast<size_t>(length));
             model_.TextChanged(field, U8(item));
         }
         return;
