@@ -269,10 +269,7 @@ bool ExportIdfWindow::StartHelpViewer(int topic) {
         return StartProcess(L"\"" + std::wstring(viewer) + L"\" -N" + std::to_wstring(topic) + L" \"" + help + L"\"");
     }
     // Without the old viewer: the project's help page in the default browser, at the topic.
-    std::vector<std::filesystem::path> candidates = {dir / "help.html", dir / "docs" / "help.html"};
-#ifdef CORVANE_SOURCE_DIR
-    candidates.push_back(std::filesystem::u8path(CORVANE_SOURCE_DIR "/docs/help.html"));
-#endif
+    const std::filesystem::path candidates[] = {dir / "help.html", dir / "docs" / "help.html"};
     std::error_code error;
     for (const auto& page : candidates) {
         if (!std::filesystem::is_regular_file(page, error)) continue;
