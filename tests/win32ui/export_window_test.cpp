@@ -25,12 +25,7 @@ using window::SubWindow;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadFile(const fs::path& path) { return testing_support::ReadWholeFile(path); }
 
 void WriteFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -38,7 +33,7 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 // A window over a program directory of its own, which also holds the design's output files.
 struct Fixture {
-    explicit Fixture(const char* settings) : regional('.', run::DateTime{2026, 12, 13, 9, 5, 7}) {
+    explicit Fixture(const char* settings, bool realBoxes = false) : regional('.', run::DateTime{2026, 12, 13, 9, 5, 7}) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = fs::absolute(fs::path(::testing::TempDir()) / (std::string("win32ui-") + info->name()));
         fs::remove_all(dir);
@@ -62,7 +57,7 @@ struct Fixture {
         win32ui::WindowEnvironment env;
         env.programDirectory = dir.string();
         env.runningHost = host.get();
-        env.ui = &ui;
+        env.ui = realBoxes ? nullptr : &ui;
         env.regional = &regional;
         env.quitOnEnd = false;
         window = std::make_unique<ExportIdfWindow>(env);
@@ -228,6 +223,44 @@ TEST(Win32Window, LargeFontsGiveTheLargeWindow) {
     GetWindowRect(f.Control(win32ui::kIdProgress), &bar);
     GetClientRect(f.window->Handle(), &client);
     EXPECT_GT(bar.right - bar.left, (client.right - client.left) * 9 / 10);
+}
+
+// The message boxes the window shows while a test waits in them: each is answered by a timer of
+// this thread (the box's own message loop runs it) and recorded with its owner and title.
+struct SeenBox {
+    HWND owner;
+    std::string title;
+};
+std::vector<SeenBox> seenBoxes;
+
+BOOL CALLBACK AnswerBox(HWND hwnd, LPARAM) {
+    wchar_t cls[16] = {};
+    GetClassNameW(hwnd, cls, 16);
+    if (std::wstring(cls) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
+    seenBoxes.push_back({GetWindow(hwnd, GW_OWNER), win32ui::WindowText(hwnd)});
+    PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+    return FALSE;
+}
+
+void CALLBACK LookForBox(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0); }
+
+TEST(Win32Window, MessageBoxesBelongToTheirWindow) {
+    Fixture f(kSmall, true);
+    seenBoxes.clear();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, LookForBox);
+    f.Click(win32ui::kIdChkExportPins);
+    ASSERT_EQ(seenBoxes.size(), 1u);
+    EXPECT_EQ(seenBoxes[0].title, "CAUTION!!");
+    EXPECT_EQ(seenBoxes[0].owner, f.window->Handle());
+    // With Options open the box belongs to Options: the main window is disabled then.
+    f.Click(win32ui::kIdOptions);
+    fs::remove(f.dir / "quadrill.ini");
+    f.Click(win32ui::kIdUpdateIni, f.window->Sub(SubWindow::Options));
+    KillTimer(nullptr, timer);
+    ASSERT_EQ(seenBoxes.size(), 2u);
+    EXPECT_EQ(seenBoxes[1].title, "Create INI File");
+    EXPECT_EQ(seenBoxes[1].owner, f.window->Sub(SubWindow::Options));
+    EXPECT_TRUE(fs::exists(f.dir / "quadrill.ini"));
 }
 
 // The same choices made in the window and given to the command line write the same bytes.
