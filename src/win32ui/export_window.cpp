@@ -322,10 +322,12 @@ void ExportIdfWindow::ShowTitle(const std::string& title) { SetWindowTextW(hwnd_
 void ExportIdfWindow::Place(const window::Placement& placement) {
     SetFonts(placement.largeFonts);
     Arrange(placement.largeFonts ? 1.25 : 1.0);
+    // Placed before it is first shown, so that the window manager never sees another size; the
+    // stacking is set once it shows, as Wine leaves it unset on a hidden window.
+    SetWindowPos(hwnd_, nullptr, placement.x, placement.y, placement.width, placement.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     ::ShowWindow(hwnd_, SW_SHOW);
-    // After showing: Wine leaves the topmost state of a hidden window unset.
-    SetWindowPos(hwnd_, placement.onTop ? HWND_TOPMOST : HWND_NOTOPMOST, placement.x, placement.y, placement.width,
-                 placement.height, 0);
+    SetWindowPos(hwnd_, placement.onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     UpdateWindow(hwnd_);
 }
 
