@@ -71,7 +71,18 @@ struct WindowEnvironment {
     const run::Regional* regional = nullptr;  // null: the system's
     std::function<std::string(const run::FileDialogRequest&)> openDialog;  // tests; null: the system's
     bool quitOnEnd = true;                    // the program ends its message loop on close
+    // How help starts; tests replace them. The full path of winhlp32.exe or of the program that
+    // opens .html files, empty when there is none; starting a command line.
+    std::function<std::wstring()> findHelpViewer;
+    std::function<std::wstring()> findBrowser;
+    std::function<bool(const std::wstring& commandLine)> startProcess;
 };
+
+// The system's: winhlp32.exe on the search path, the program registered for .html files, and
+// CreateProcess.
+std::wstring SystemHelpViewer();
+std::wstring SystemBrowser();
+bool StartProcess(const std::wstring& commandLine);
 
 class ExportIdfWindow final : public window::MainWindowView, public run::UserInteraction {
 public:

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
+#include <shlwapi.h>
 
 #include <filesystem>
 
@@ -42,6 +43,9 @@ bool IsDirectory(const std::string& path) {
     return !path.empty() && std::filesystem::is_directory(std::filesystem::u8path(path), error);
 }
 
+
+}  // namespace
+
 bool StartProcess(const std::wstring& commandLine) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -54,7 +58,17 @@ bool StartProcess(const std::wstring& commandLine) {
     return true;
 }
 
-}  // namespace
+std::wstring SystemHelpViewer() {
+    wchar_t viewer[MAX_PATH] = {};
+    return SearchPathW(nullptr, L"winhlp32.exe", nullptr, MAX_PATH, viewer, nullptr) > 0 ? viewer : L"";
+}
+
+std::wstring SystemBrowser() {
+    wchar_t browser[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    return SUCCEEDED(AssocQueryStringW(ASSOCF_NONE, ASSOCSTR_EXECUTABLE, L".html", L"open", browser, &size)) ? browser
+                                                                                                           : L"";
+}
 
 HWND ExportIdfWindow::CreateSub(SubWindow which) {
     const int i = static_cast<int>(which);
@@ -262,21 +276,25 @@ std::string ExportIdfWindow::OpenFileDialog(const run::FileDialogRequest& reques
 }
 
 bool ExportIdfWindow::StartHelpViewer(int topic) {
+    const auto findViewer = env_.findHelpViewer ? env_.findHelpViewer : SystemHelpViewer;
+    const auto findBrowser = env_.findBrowser ? env_.findBrowser : SystemBrowser;
+    const auto start = env_.startProcess ? env_.startProcess : StartProcess;
     const std::filesystem::path dir = std::filesystem::u8path(env_.programDirectory);
-    wchar_t viewer[MAX_PATH] = {};
-    if (SearchPathW(nullptr, L"winhlp32.exe", nullptr, MAX_PATH, viewer, nullptr) > 0) {
-        const std::wstring help = (dir / "qvrax.hlp").wstring();
-        return StartProcess(L"\"" + std::wstring(viewer) + L"\" -N" + std::to_wstring(topic) + L" \"" + help + L"\"");
-    }
-    // Without the old viewer: the project's help page in the default browser, at the topic.
+    // Arguments quoted: the program's folder may hold spaces.
+    const std::wstring viewer = findViewer();
+    if (!viewer.empty())
+        return start(L"\"" + viewer + L"\" -N" + std::to_wstring(topic) + L" \"" + (dir / "qvrax.hlp").wstring() + L"\"");
+    // Without the old viewer: the project's help page in the default browser, at the topic. The
+    // browser is started with the address itself: opening a file address through the shell drops
+    // the part after "#".
+    const std::wstring browser = findBrowser();
     const std::filesystem::path candidates[] = {dir / "help.html", dir / "docs" / "help.html"};
     std::error_code error;
     for (const auto& page : candidates) {
-        if (!std::filesystem::is_regular_file(page, error)) continue;
-        std::wstring url = L"file:///" + std::filesystem::absolute(page, error).generic_wstring() + L"#topic-" +
-                           std::to_wstring(topic);
-        return reinterpret_cast<INT_PTR>(ShellExecuteW(hwnd_, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) >
-               32;
+        if (browser.empty() || !std::filesystem::is_regular_file(page, error)) continue;
+        const std::wstring url = L"file:///" + std::filesystem::absolute(page, error).generic_wstring() + L"#topic-" +
+                                 std::to_wstring(topic);
+        return start(L"\"" + browser + L"\" \"" + url + L"\"");
     }
     return false;
 }

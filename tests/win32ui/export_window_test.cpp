@@ -60,6 +60,12 @@ struct Fixture {
         env.ui = realBoxes ? nullptr : &ui;
         env.regional = &regional;
         env.quitOnEnd = false;
+        env.findHelpViewer = [this] { return helpViewer; };
+        env.findBrowser = [] { return std::wstring(L"C:\\Browser\\browser.exe"); };
+        env.startProcess = [this](const std::wstring& commandLine) {
+            started.push_back(win32ui::U8(commandLine));
+            return true;
+        };
         window = std::make_unique<ExportIdfWindow>(env);
         window->Load();
         Pump();
@@ -111,6 +117,8 @@ struct Fixture {
     std::unique_ptr<testing_support::ServedDesign> served;
     std::unique_ptr<design::Application> host;
     std::unique_ptr<ExportIdfWindow> window;
+    std::wstring helpViewer;            // what the window finds as winhlp32.exe
+    std::vector<std::string> started;   // the command lines it started
 };
 
 const char* const kSmall = "[Settings]\r\nAlwaysOnTop=0\r\nLargeFonts=0\r\n";
@@ -223,6 +231,32 @@ TEST(Win32Window, LargeFontsGiveTheLargeWindow) {
     GetWindowRect(f.Control(win32ui::kIdProgress), &bar);
     GetClientRect(f.window->Handle(), &client);
     EXPECT_GT(bar.right - bar.left, (client.right - client.left) * 9 / 10);
+}
+
+TEST(Win32Window, HelpStartsTheViewerOrTheHelpPageAtTheWindowsTopic) {
+    Fixture f(kSmall);
+    const std::string dir = f.dir.string();
+    f.helpViewer = L"C:\\windows\\winhlp32.exe";
+    f.Click(win32ui::kIdHelp);
+    f.Click(win32ui::kIdOptions);
+    f.Click(win32ui::kIdSubHelp, f.window->Sub(SubWindow::Options));
+    f.Click(win32ui::kIdSubClose, f.window->Sub(SubWindow::Options));
+    f.Click(win32ui::kIdAbout);
+    f.Click(win32ui::kIdSubHelp, f.window->Sub(SubWindow::About));
+    f.Click(win32ui::kIdSubClose, f.window->Sub(SubWindow::About));
+    // Without the viewer: the help page beside the program, in the browser at the topic's anchor.
+    f.helpViewer.clear();
+    WriteFile(f.dir / "help.html", "<html></html>");
+    f.Click(win32ui::kIdHelp);
+    std::string page = (f.dir / "help.html").generic_string();
+    const std::vector<std::string> expected = {
+        "\"C:\\windows\\winhlp32.exe\" -N13 \"" + dir + "\\qvrax.hlp\"",
+        "\"C:\\windows\\winhlp32.exe\" -N11 \"" + dir + "\\qvrax.hlp\"",
+        "\"C:\\windows\\winhlp32.exe\" -N12 \"" + dir + "\\qvrax.hlp\"",
+        "\"C:\\Browser\\browser.exe\" \"file:///" + page + "#topic-13\"",
+    };
+    EXPECT_EQ(f.started, expected);
+    EXPECT_TRUE(f.ui.messages.empty());
 }
 
 // The message boxes the window shows while a test waits in them: each is answered by a timer of
