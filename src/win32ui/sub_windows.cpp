@@ -282,8 +282,10 @@ bool ExportIdfWindow::StartHelpViewer(int topic) {
     const std::filesystem::path dir = std::filesystem::u8path(env_.programDirectory);
     // Arguments quoted: the program's folder may hold spaces.
     const std::wstring viewer = findViewer();
-    if (!viewer.empty())
-        return start(L"\"" + viewer + L"\" -N" + std::to_wstring(topic) + L" \"" + (dir / "qvrax.hlp").wstring() + L"\"");
+    if (!viewer.empty()) {
+        const std::wstring helpFile = (dir / "qvrax.hlp").wstring();
+        return start(L"\"" + viewer + L"\" -N" + std::to_wstring(topic) + L" \"" + helpFile + L"\"");
+    }
     // Without the old viewer: the project's help page in the default browser, at the topic. The
     // browser is started with the address itself: opening a file address through the shell drops
     // the part after "#".

@@ -33,7 +33,8 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 // A window over a program directory of its own, which also holds the design's output files.
 struct Fixture {
-    explicit Fixture(const char* settings, bool realBoxes = false) : regional('.', run::DateTime{2026, 12, 13, 9, 5, 7}) {
+    explicit Fixture(const char* settings, bool realBoxes = false)
+        : regional('.', run::DateTime{2026, 12, 13, 9, 5, 7}) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = fs::absolute(fs::path(::testing::TempDir()) / (std::string("win32ui-") + info->name()));
         fs::remove_all(dir);
