@@ -245,6 +245,9 @@ TEST(Win32Window, HelpStartsTheViewerOrTheHelpPageAtTheWindowsTopic) {
     f.Click(win32ui::kIdAbout);
     f.Click(win32ui::kIdSubHelp, f.window->Sub(SubWindow::About));
     f.Click(win32ui::kIdSubClose, f.window->Sub(SubWindow::About));
+    // F1 on a control of the main window, as the program's message loop hands it over.
+    MSG key{f.Control(win32ui::kIdBoardThickness), WM_KEYDOWN, VK_F1, 0, 0, {}};
+    EXPECT_TRUE(f.window->PreTranslate(key));
     // Without the viewer: the help page beside the program, in the browser at the topic's anchor.
     f.helpViewer.clear();
     WriteFile(f.dir / "help.html", "<html></html>");
@@ -254,6 +257,7 @@ TEST(Win32Window, HelpStartsTheViewerOrTheHelpPageAtTheWindowsTopic) {
         "\"C:\\windows\\winhlp32.exe\" -N13 \"" + dir + "\\qvrax.hlp\"",
         "\"C:\\windows\\winhlp32.exe\" -N11 \"" + dir + "\\qvrax.hlp\"",
         "\"C:\\windows\\winhlp32.exe\" -N12 \"" + dir + "\\qvrax.hlp\"",
+        "\"C:\\windows\\winhlp32.exe\" -N13 \"" + dir + "\\qvrax.hlp\"",
         "\"C:\\Browser\\browser.exe\" \"file:///" + page + "#topic-13\"",
     };
     EXPECT_EQ(f.started, expected);
