@@ -79,8 +79,13 @@ public:
 // A snapshot of a PCB design whose components all get generated shapes (their only outline is
 // open), so that an export ends with the completion message.
 std::string Snapshot(const std::string& designName, int components) {
+    std::string name;  // as a JSON string: Windows paths hold backslashes
+    for (char c : designName) {
+        if (c == '\\' || c == '"') name += '\\';
+        name += c;
+    }
     std::ostringstream s;
-    s << R"({"host": {"version": "5.1.23"}, "design": {"name": ")" << designName << R"(", "type": 1,
+    s << R"({"host": {"version": "5.1.23"}, "design": {"name": ")" << name << R"(", "type": 1,
         "layers": [{"name": "Assembly Top", "type": 4, "physicalLayer": 1},
                    {"name": "Silk Top", "type": 4, "physicalLayer": 1},
                    {"name": "Board", "type": 5, "thickness": 160000}],
@@ -353,14 +358,18 @@ TEST_F(WindowModelTest, OptionsShowTheSettingsAndLargeFontsClearsAlwaysOnTop) {
 }
 
 TEST(CompleteSaveRequest, ResolvesTheHeldNameAndGivesTheFileKindsExtension) {
-    const std::string here = std::filesystem::current_path().string();
+    // Resolved as the system writes paths (on Windows with backslashes and the current drive).
+    auto resolved = [](const std::string& path) {
+        if (path.empty()) return std::filesystem::current_path().make_preferred().string();
+        return std::filesystem::absolute(path).make_preferred().string();
+    };
     struct Row {
         run::FileDialogRequest given;
         std::string directory, name, extension;
     } rows[] = {
-        {{"t", "IDF Layout files (*.EMN) |*.EMN", "", "", "out/board.emn"}, here + "/out", "board.emn", ".emn"},
-        {{"t", "IDF Library files (*.EMP) |*.EMP", "", "", "board.emp"}, here, "board.emp", ".emp"},
-        {{"t", "Report files (*.irp) |*.irp", "", "", "/tmp/r/board.irp"}, "/tmp/r", "board.irp", ".irp"},
+        {{"t", "IDF Layout files (*.EMN) |*.EMN", "", "", "out/board.emn"}, resolved("out"), "board.emn", ".emn"},
+        {{"t", "IDF Library files (*.EMP) |*.EMP", "", "", "board.emp"}, resolved(""), "board.emp", ".emp"},
+        {{"t", "Report files (*.irp) |*.irp", "", "", "/tmp/r/board.irp"}, resolved("/tmp/r"), "board.irp", ".irp"},
         // What a caller already says is kept.
         {{"t", "IDF Design files (*.emn) |*.emn", ".brd", "/d", ""}, "/d", "", ".brd"},
         {{"t", "All files |*", "", "", ""}, "", "", ""},
