@@ -15,21 +15,13 @@ if [ "${1:-}" = "--can-run" ]; then
   exit
 fi
 
-# The native window's tests need an X server; the whole run gets one private Xvfb when it is
-# installed, so that Wine's desktop comes up on it from the start. Without it those tests skip.
-if [ -z "${CORVANE_WINE_X:-}" ] && command -v Xvfb >/dev/null && command -v openbox >/dev/null &&
-  command -v xprop >/dev/null; then
-  CORVANE_WINE_X=1 exec scripts/with-x-server.sh --screen 1024x768x24 "$0" "$@"
-fi
-
 build=${1:-build-windows}
 shift || true
 
 wine=$(command -v /usr/lib/wine/wine64 || command -v wine64 || command -v wine)
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/corvane-wine.XXXXXX")
 export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
-unset WAYLAND_DISPLAY
-[ -n "${CORVANE_WINE_X:-}" ] || unset DISPLAY
+unset DISPLAY WAYLAND_DISPLAY
 
 stop() {
   wineserver -k >/dev/null 2>&1 || true
@@ -52,5 +44,22 @@ for _ in $(seq 120); do [ -e "$ready" ] && break; sleep 0.5; done
 [ -e "$ready" ] || { echo "Wine did not come up" >&2; exit 1; }
 echo "Wine prefix ready in $(( $(date +%s) - start )) s"
 
+root=$PWD
 cd "$build"
-ctest --output-on-failure "$@"
+status=0
+ctest --output-on-failure -E '^win32ui_tests$' "$@" || status=$?
+
+# The native window's test needs an X server, and Wine's desktop must come up on it: it runs last,
+# after the headless session has ended, on a private Xvfb (scripts/with-x-server.sh), with a
+# wineserver of its own. Without Xvfb it counts as skipped.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+window_tests() { ctest --output-on-failure "$@" -R '^win32ui_tests$'; }
+export -f window_tests
+x_status=0
+"$root/scripts/with-x-server.sh" --screen 1024x768x24 bash -c 'window_tests "$@"' window_tests "$@" || x_status=$?
+if [ "$x_status" = 77 ]; then
+  window_tests "$@" || x_status=$?  # reported as skipped: no display
+fi
+[ "$x_status" = 0 ] || status=$x_status
+exit "$status"
