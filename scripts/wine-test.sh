@@ -44,5 +44,22 @@ for _ in $(seq 120); do [ -e "$ready" ] && break; sleep 0.5; done
 [ -e "$ready" ] || { echo "Wine did not come up" >&2; exit 1; }
 echo "Wine prefix ready in $(( $(date +%s) - start )) s"
 
+root=$PWD
 cd "$build"
-ctest --output-on-failure "$@"
+status=0
+ctest --output-on-failure -E '^win32ui_tests$' "$@" || status=$?
+
+# The native window's test needs an X server, and Wine's desktop must come up on it: it runs last,
+# after the headless session has ended, on a private Xvfb (scripts/with-x-server.sh), with a
+# wineserver of its own. Without Xvfb it counts as skipped.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+window_tests() { ctest --output-on-failure "$@" -R '^win32ui_tests$'; }
+export -f window_tests
+x_status=0
+"$root/scripts/with-x-server.sh" --screen 1024x768x24 bash -c 'window_tests "$@"' window_tests "$@" || x_status=$?
+if [ "$x_status" = 77 ]; then
+  window_tests "$@" || x_status=$?  # reported as skipped: no display
+fi
+[ "$x_status" = 0 ] || status=$x_status
+exit "$status"

@@ -9,6 +9,7 @@
 #include "design/running_host.h"
 #include "design/snapshot_loader.h"
 #include "design/snapshot_writer.h"
+#include "run/run_state.h"
 
 namespace corvane::cli {
 

@@ -197,6 +197,7 @@ TEST(StrictRoundTrip, FilesHoldTheDesignsGeometry) {
     for (const Design& d : designs) ExpectSameGeometry(d);
 }
 
+#ifdef CORVANE_GEN_DESIGN
 TEST(StrictRoundTrip, GeneratedDesign) {
 #ifndef CORVANE_GEN_DESIGN
     GTEST_SKIP() << "the design generator is not built here";
@@ -207,5 +208,6 @@ TEST(StrictRoundTrip, GeneratedDesign) {
     ExpectSameGeometry({"generated", design.string(), {"--idf", "3.0", "--units", "thou", "--pins"}, 2540});
 #endif
 }
+#endif
 
 }  // namespace

@@ -1,0 +1,51 @@
+// corvane-idf-gui.exe [DESIGN.json]
+// Attaches to the running design system at start-up; a design snapshot given as the argument plays
+// the host instead.
+
+#include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "design/running_host.h"
+#include "win32ui/export_window.h"
+#include "win32ui/win32_text.h"
+
+using corvane::win32ui::U8;
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+
+    corvane::win32ui::WindowEnvironment env;
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    env.programDirectory = U8(std::filesystem::path(exe).parent_path().wstring());
+    if (argv && argc > 1) env.snapshotPath = U8(argv[1]);
+    LocalFree(argv);
+
+    // Attached before the window opens: the window's start-up checks the host's version and reads
+    // the open design through it.
+    std::unique_ptr<corvane::design::Application> host;
+    if (env.snapshotPath.empty()) host = corvane::design::AttachToRunningHost();
+    env.runningHost = host.get();
+
+    int status = 0;
+    {
+        corvane::win32ui::ExportIdfWindow window(env);
+        window.Load();
+        MSG msg;
+        while (!window.Ended() && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            if (window.PreTranslate(msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    host.reset();
+    CoUninitialize();
+    return status;
+}
