@@ -519,10 +519,13 @@ TEST_F(WindowModelTest, ForeignDesignFolderPutsTheDefaultNamesBesideTheSnapshot)
         Write("snaps/board.json", Snapshot(row.designName, 2));
         window::MainWindowModel& m = Start({nullptr, Path("snaps/board.json")});
         const auto in = [&](const char* leaf) { return (std::filesystem::path(row.folder) / leaf).string(); };
-        EXPECT_EQ(m.HeldFileNames().BoardFileName, in("board.emn"));
-        EXPECT_EQ(m.HeldFileNames().LibraryFileName, in("board.emp"));
-        EXPECT_EQ(m.HeldFileNames().ReportFileName, in("board.irp"));
-        EXPECT_EQ(view.texts[Field::IDFDesignFile], in("board.emn"));
+        // The design's folder keeps the separator its name was written with ("/" beside "\" on
+        // Windows); compared in the system's own form.
+        const auto preferred = [](const std::string& path) { return std::filesystem::path(path).make_preferred().string(); };
+        EXPECT_EQ(preferred(m.HeldFileNames().BoardFileName), in("board.emn"));
+        EXPECT_EQ(preferred(m.HeldFileNames().LibraryFileName), in("board.emp"));
+        EXPECT_EQ(preferred(m.HeldFileNames().ReportFileName), in("board.irp"));
+        EXPECT_EQ(preferred(view.texts[Field::IDFDesignFile]), in("board.emn"));
         m.StartProcessing();
         EXPECT_TRUE(std::filesystem::exists(in("board.emn")));
         EXPECT_TRUE(m.PreviewAvailable());
