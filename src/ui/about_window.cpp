@@ -149,7 +149,7 @@ AboutWindow::AboutWindow(window::MainWindowModel& model, QWidget* owner, const F
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [this] { model_.AboutHelpKeyPressed(); });
 
-    setFixedSize(380, sizeHint().height() + 20);  // wide enough for its whole title
+    setFixedSize(440, sizeHint().height() + 20);  // wide enough for its whole title beside the title bar buttons
 }
 
 AboutWindow::~AboutWindow() = default;
