@@ -121,11 +121,12 @@ void WriteDrilledHoles(run::ExportContext& ctx, const HoleList& holes) {
     run::LineWriter& out = ctx.out.board;
     const char sep = ctx.Separator();
     const bool idf3 = ctx.options.IsIdf3();
+    const bool strict = ctx.options.Strict();
+    const bool commas = ctx.options.ReplaceNumberCommas();
     Skippable([&] { out.Line(".DRILLED_HOLES"); });
     if (!holes.Empty() && ctx.options.chkOutputDrilledHoles == 1) {
         for (const HoleEntry& e : holes.Entries()) {
             Skippable([&] {
-                const bool commas = ctx.options.ReplaceNumberCommas();
                 out.Text(run::NumberText(e.Diameter, sep, commas))
                     .Tab(10).Text(run::NumberText(e.x, sep, commas))
                     .Tab(30).Text(run::NumberText(e.y, sep, commas)).Tab(50).Text("PTH").Tab(60).Text(e.Owner);
@@ -133,7 +134,7 @@ void WriteDrilledHoles(run::ExportContext& ctx, const HoleList& holes) {
                 // electrical side, whichever rule added it.
                 if (idf3) out.Text(" MTG   ECAD");
                 // Strict IDF 2.0 readers want the hole type too, without the owner.
-                else if (ctx.options.Strict()) out.Text(" MTG");
+                else if (strict) out.Text(" MTG");
                 out.EndLine();
             });
         }
