@@ -191,8 +191,7 @@ std::string ReplaceSpaces(std::string text) {
 bool ReplaceControlChars(std::string& text) {
     bool changed = false;
     for (char& c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 32 || code == 127) {
+        if (IsControlChar(c)) {
             c = ' ';
             changed = true;
         }

@@ -46,8 +46,13 @@ int16_t RoundToInt16(double value);
 std::string ReplaceCommas(std::string text);
 // Every " " becomes "_"; the length is kept.
 std::string ReplaceSpaces(std::string text);
-// Every control character (codes 0 to 31 and 127) becomes a space; returns whether any did. A line
-// break or NUL inside a name or value would end an IDF record early or start a forged one.
+// A control character: codes 0 to 31 and 127.
+inline bool IsControlChar(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code < 32 || code == 127;
+}
+// Every control character becomes a space; returns whether any did. A line break or NUL inside a
+// name or value would end an IDF record early or start a forged one.
 bool ReplaceControlChars(std::string& text);
 // ReplaceControlChars, and every double quote becomes a single quote, since a quote inside a name
 // would end its quoted field. Returns whether anything changed.

@@ -29,12 +29,12 @@ const char* const kReportRole = "Report file";
 // The name with each control character shown as "?", so that a message can print it.
 std::string Printable(std::string name) {
     for (char& c : name)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+        if (IsControlChar(c)) c = '?';
     return name;
 }
 
 bool HoldsControlChar(const std::string& name) {
-    return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
+    return std::any_of(name.begin(), name.end(), IsControlChar);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
