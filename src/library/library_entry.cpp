@@ -45,16 +45,20 @@ std::vector<outline::RawPoint> ReadOutlinePoints(design::Outline& shape, double 
     return points;
 }
 
+// The bottom side's outline as seen from the top: x and the arcs' turn negated.
+void Mirror(std::vector<outline::RawPoint>& raw) {
+    for (outline::RawPoint& p : raw) {
+        p.x = -p.x;
+        p.angle = -p.angle;
+    }
+}
+
 // The outline without its arc centres, mirrored for the bottom side, each point numbered with the
 // loop it belongs to. loop runs on from one outline of the entry to the next.
 std::vector<outline::WrittenPoint> EntryLoops(std::vector<outline::RawPoint>& raw, bool bottom, int32_t& loop) {
-    std::vector<outline::WrittenPoint> points = outline::OutlineLoops(raw, loop);
-    if (bottom) {
-        for (outline::WrittenPoint& p : points) {
-            p.x = -p.x;
-            p.angle = -p.angle;
-        }
-    }
+    outline::ApplyArcAngles(raw);
+    if (bottom) Mirror(raw);
+    std::vector<outline::WrittenPoint> points = outline::CompactOutline(raw, loop);
     // An outline not closed by a loop end still is a loop of its own: the next outline must not
     // continue it under the same number, nor open the entry a second time.
     if (!raw.empty() && raw.back().type != outline::kPtLoopEnd) ++loop;
@@ -66,12 +70,7 @@ std::vector<outline::WrittenPoint> StrictEntryLoops(run::ExportContext& ctx, des
                                                     std::vector<outline::RawPoint>& raw, bool bottom,
                                                     int32_t& loop) {
     outline::ApplyArcAngles(raw);
-    if (bottom) {
-        for (outline::RawPoint& p : raw) {
-            p.x = -p.x;
-            p.angle = -p.angle;
-        }
-    }
+    if (bottom) Mirror(raw);
     std::vector<outline::LeftOutLoop> leftOut;
     std::vector<outline::WrittenPoint> points = outline::StrictLoops(raw, loop, leftOut);
     for (const outline::LeftOutLoop& l : leftOut)
