@@ -65,6 +65,13 @@ std::vector<outline::WrittenPoint> EntryLoops(std::vector<outline::RawPoint>& ra
     return points;
 }
 
+void ReportLine(run::ExportContext& ctx, design::Component& component, const std::string& text) {
+    // The name as the placement lines show it.
+    std::string name = component.Name();
+    run::CleanName(name);
+    ctx.out.report.Text("Component " + name).Tab(20).Text(text).EndLine();
+}
+
 // The strict form: mirrored before the loops are turned, since mirroring reverses every loop.
 std::vector<outline::WrittenPoint> StrictEntryLoops(run::ExportContext& ctx, design::Component& component,
                                                     std::vector<outline::RawPoint>& raw, bool bottom,
@@ -74,10 +81,7 @@ std::vector<outline::WrittenPoint> StrictEntryLoops(run::ExportContext& ctx, des
     std::vector<outline::LeftOutLoop> leftOut;
     std::vector<outline::WrittenPoint> points = outline::StrictLoops(raw, loop, leftOut);
     for (const outline::LeftOutLoop& l : leftOut)
-        ctx.out.report.Text("Component " + component.Name())
-            .Tab(20)
-            .Text("WARNING: outline loop " + std::to_string(l.loop) + " left out: " + l.reason)
-            .EndLine();
+        ReportLine(ctx, component, "WARNING: outline loop " + std::to_string(l.loop) + " left out: " + l.reason);
     return points;
 }
 
@@ -104,13 +108,6 @@ void WriteOpeningLines(run::ExportContext& ctx, const std::string& partName, con
         // A long first name would push the columns apart; the fields are joined instead.
         out.Line(first + " " + second + " " + unitKeyword + " " + height);
     }
-}
-
-void ReportLine(run::ExportContext& ctx, design::Component& component, const std::string& text) {
-    // The name as the placement lines show it.
-    std::string name = component.Name();
-    run::CleanName(name);
-    ctx.out.report.Text("Component " + name).Tab(20).Text(text).EndLine();
 }
 
 // Steps of a new entry once its key is recorded; every failure leaves through the caller's one

@@ -333,6 +333,28 @@ TEST_F(PlacementTest, ControlCharactersAndQuotesInNamesCannotBreakARecord) {
 
 namespace {
 
+// In strict IDF a loop left out of a part's outline is reported under the component's cleaned
+// name, as every other line of the component is: a line break in the name cannot split the line.
+TEST_F(PlacementTest, StrictLeftOutLoopIsReportedUnderTheCleanedName) {
+    t.options.chkStrictIdf = 1;
+    MemComponent& c = Comp(t, "U\n1", "LM358", "SO8");
+    MemOutline& o = c.outlines.back();
+    o.points.push_back(Pt(0, 0));
+    o.points.push_back(Pt(50000, 0));
+    o.points.push_back(Pt(0, 0, 1));
+    WritePlacement(t.ctx);
+    EXPECT_EQ(t.report().find("U\n1"), std::string::npos);
+    EXPECT_NE(t.report().find(Cols({{1, "Component U 1"},
+                                    {20, "WARNING: outline loop 1 left out: fewer than three distinct points and no "
+                                         "full circle"}})),
+              std::string::npos)
+        << t.report();
+}
+
+}  // namespace
+
+namespace {
+
 // A first name of 28 characters stays in its columns although "Ω" makes it 29 bytes, and the
 // fields after a two-byte character keep their stops.
 TEST_F(PlacementTest, NameColumnsCountCharacters) {
