@@ -23,7 +23,7 @@ std::string Num(double v) {
     return buf;
 }
 
-bool IsCircle(const std::vector<LoopPoint>& loop) { return loop.size() == 2 && Same(loop[1].angle, 360); }
+bool IsCircle(std::span<const LoopPoint> loop) { return loop.size() == 2 && Same(loop[1].angle, 360); }
 
 // The area between the chord p-q and the arc over it, signed by the arc's direction.
 double SegmentArea(const LoopPoint& p, const LoopPoint& q, double angleDegrees) {
@@ -36,7 +36,7 @@ double SegmentArea(const LoopPoint& p, const LoopPoint& q, double angleDegrees) 
     return r * r / 2 * (theta - std::sin(theta));
 }
 
-void CheckOneLoop(const std::vector<LoopPoint>& loop, int expectedLabel, const std::string& file,
+void CheckOneLoop(std::span<const LoopPoint> loop, int expectedLabel, const std::string& file,
                   std::vector<Violation>& out) {
     const int label = loop.front().loop;
     const std::string name = "loop " + std::to_string(label);
@@ -88,7 +88,7 @@ void CheckLibraryEntries(const BoardModel& board, const LibraryModel& lib, const
 
 }  // namespace
 
-double SignedArea(const std::vector<LoopPoint>& loop) {
+double SignedArea(std::span<const LoopPoint> loop) {
     double area = 0;
     for (size_t i = 0; i < loop.size(); ++i) {
         const LoopPoint& p = loop[i];
@@ -106,10 +106,8 @@ void CheckLoops(const std::vector<LoopPoint>& points, const std::string& file, s
     while (start < points.size()) {
         size_t end = start + 1;
         while (end < points.size() && points[end].loop == points[start].loop) ++end;
-        std::vector<LoopPoint> loop(points.begin() + static_cast<std::ptrdiff_t>(start),
-                                    points.begin() + static_cast<std::ptrdiff_t>(end));
-        CheckOneLoop(loop, expected, file, out);
-        expected = loop.front().loop + 1;
+        CheckOneLoop(std::span(points).subspan(start, end - start), expected, file, out);
+        expected = points[start].loop + 1;
         start = end;
     }
 }

@@ -3,6 +3,7 @@
 // loops (labels, closure, direction, minimum points, arc angles) and a library entry for every
 // placed package and part number pair. An export can call it on its own files when it is done.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,7 @@ void CheckLoops(const std::vector<LoopPoint>& points, const std::string& file, s
 
 // The included-angle-aware signed area of one loop's points (positive: counter-clockwise), with
 // the closing segment from the last point back to the first when the loop does not repeat it.
-double SignedArea(const std::vector<LoopPoint>& loop);
+double SignedArea(std::span<const LoopPoint> loop);
 
 // Checks the two texts; the names label the violations. Violations come in file order, the
 // board file's first.

@@ -21,30 +21,32 @@ struct Style {
     const char* stroke;
     const char* fill;
     const char* fillOpacity;
-    const char* dash;  // empty: solid
+    // Dash and gap lengths in stroke widths, so dashes look alike on every board size; 0: solid.
+    double dash;
+    double gap;
     const char* label;
 };
 
 // One colour per thing drawn, none close to another, so each stays told apart (and a test can
 // find the board's own outline by its colour).
-constexpr Style kBoardStyle = {"#1b5e20", "#e8f5e9", "1", "", "board and cut-outs"};
-constexpr Style kTopStyle = {"#e65100", "#e65100", "0.18", "", "top component"};
-constexpr Style kBottomStyle = {"#1565c0", "#1565c0", "0.12", "4 2", "bottom component"};
-constexpr Style kPlatedStyle = {"#6b4f00", "#b8860b", "1", "", "plated hole"};
-constexpr Style kUnplatedStyle = {"#000000", "#ffffff", "1", "", "unplated hole"};
-constexpr Style kMissingStyle = {"#d50000", "none", "0", "", "no library entry"};
+constexpr Style kBoardStyle = {"#1b5e20", "#e8f5e9", "1", 0, 0, "board and cut-outs"};
+constexpr Style kTopStyle = {"#e65100", "#e65100", "0.18", 0, 0, "top component"};
+constexpr Style kBottomStyle = {"#1565c0", "#1565c0", "0.12", 4, 2, "bottom component"};
+constexpr Style kPlatedStyle = {"#6b4f00", "#b8860b", "1", 0, 0, "plated hole"};
+constexpr Style kUnplatedStyle = {"#000000", "#ffffff", "1", 0, 0, "unplated hole"};
+constexpr Style kMissingStyle = {"#d50000", "none", "0", 0, 0, "no library entry"};
 
 const Style& KindStyle(OutlineKind kind) {
     static constexpr Style kStyles[] = {
         kBoardStyle,
-        {"#1b5e20", "#e8f5e9", "1", "", "panel outline"},
-        {"#455a64", "#455a64", "0.15", "", "other outline"},
-        {"#5d4037", "none", "0", "6 3", "route outline"},
-        {"#9e9d24", "none", "0", "6 3", "place outline"},
-        {"#6a1b9a", "#6a1b9a", "0.18", "3 2", "route keep-out"},
-        {"#00838f", "#00838f", "0.18", "3 2", "via keep-out"},
-        {"#c2185b", "#c2185b", "0.18", "3 2", "place keep-out"},
-        {"#f9a825", "#f9a825", "0.18", "6 3", "place region"},
+        {"#1b5e20", "#e8f5e9", "1", 0, 0, "panel outline"},
+        {"#455a64", "#455a64", "0.15", 0, 0, "other outline"},
+        {"#5d4037", "none", "0", 6, 3, "route outline"},
+        {"#9e9d24", "none", "0", 6, 3, "place outline"},
+        {"#6a1b9a", "#6a1b9a", "0.18", 3, 2, "route keep-out"},
+        {"#00838f", "#00838f", "0.18", 3, 2, "via keep-out"},
+        {"#c2185b", "#c2185b", "0.18", 3, 2, "place keep-out"},
+        {"#f9a825", "#f9a825", "0.18", 6, 3, "place region"},
     };
     return kStyles[static_cast<int>(kind)];
 }
@@ -75,13 +77,8 @@ std::string StyleAttrs(const Style& s, double width) {
     std::string out = " stroke=\"" + std::string(s.stroke) + "\" fill=\"" + s.fill + "\"";
     if (std::string_view(s.fillOpacity) != "1") out += " fill-opacity=\"" + std::string(s.fillOpacity) + "\"";
     out += " stroke-width=\"" + Fmt(width) + "\"";
-    if (*s.dash) {
-        // Dash lengths in stroke widths, so they look alike on every board size.
-        double a = 0, b = 0;
-        std::from_chars(s.dash, s.dash + 1, a);
-        std::from_chars(s.dash + 2, s.dash + 3, b);
-        out += " stroke-dasharray=\"" + Fmt(a * width) + " " + Fmt(b * width) + "\"";
-    }
+    if (s.dash > 0)
+        out += " stroke-dasharray=\"" + Fmt(s.dash * width) + " " + Fmt(s.gap * width) + "\"";
     return out;
 }
 
@@ -340,7 +337,7 @@ std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library)
                  "\" r=\"" + Fmt(1.1 * u) + "\"/>\n";
         } else {
             // The board swatch is outlined in grey: the board's own stroke colour stays the board's.
-            const Style swatch = &st == &kBoardStyle ? Style{"#9e9e9e", st.fill, st.fillOpacity, "", ""} : st;
+            const Style swatch = &st == &kBoardStyle ? Style{"#9e9e9e", st.fill, st.fillOpacity, 0, 0, ""} : st;
             s += "<rect" + StyleAttrs(swatch, line) + " x=\"" + Fmt(x) + "\" y=\"" + Fmt(y) + "\" width=\"" + Fmt(4 * u) +
                  "\" height=\"" + Fmt(2.5 * u) + "\"/>\n";
         }

@@ -32,7 +32,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool ParseIdfNumber(std::string_view text, double& out) {
     size_t i = 0, n = text.size();
     if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    size_t mantissa = i;
     bool digits = false, point = false;
     for (; i < n; ++i) {
         if (IsDigit(text[i])) digits = true;
@@ -48,11 +47,10 @@ bool ParseIdfNumber(std::string_view text, double& out) {
         if (!expDigits) return false;
     }
     if (i != n) return false;
-    std::string norm;
-    if (text[0] == '-') norm.push_back('-');
-    norm.append(text.substr(mantissa));
+    // from_chars takes no "+"; a "-" it reads itself.
+    if (text[0] == '+') text.remove_prefix(1);
     double v = 0;
-    auto res = std::from_chars(norm.data(), norm.data() + norm.size(), v);
+    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
     if (res.ec != std::errc() || !std::isfinite(v)) return false;
     out = v;
     return true;

@@ -1,7 +1,5 @@
 #include "ui/export_window.h"
 
-#include "ui/preview_window.h"
-
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>

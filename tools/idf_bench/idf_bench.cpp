@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -66,8 +65,9 @@ int main(int argc, char** argv) {
             run::LoadDesignDefaults(options, host, files, layers, '.');
         }
         // The export benchmark's choices, so its figures and these describe the same files.
-        std::tie(options.IDFSyntax, options.chkExportPins, options.chkExportVias) =
-            std::make_tuple(std::string("3.0"), int16_t{1}, int16_t{1});
+        options.IDFSyntax = "3.0";
+        options.chkExportPins = 1;
+        options.chkExportVias = 1;
         for (auto [name, extension] : {std::pair{&files.BoardFileName, ".emn"}, std::pair{&files.LibraryFileName, ".emp"},
                                        std::pair{&files.ReportFileName, ".irp"}})
             *name = (outDir / (std::string("bench-idf") + extension)).string();
