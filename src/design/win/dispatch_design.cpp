@@ -103,7 +103,6 @@ private:
     VARIANT slot_;
 };
 
-// Makes the wrapper that takes over the object's reference; the reference is released when that fails.
 // One host object: its IDispatch and the member id cache of its interface.
 class HostObject {
 public:
@@ -242,6 +241,7 @@ VARIANT Int32Arg(int32_t value) {
     return v;
 }
 
+// Makes the wrapper that takes over the object's reference; the reference is released when that fails.
 template <class Make>
 auto Adopt(IDispatch* object, Make make) {
     try {
