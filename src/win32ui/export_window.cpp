@@ -14,7 +14,6 @@ using window::Field;
 namespace {
 
 constexpr wchar_t kMainClass[] = L"CorvaneExportIDF";
-constexpr wchar_t kSubClass[] = L"CorvaneExportIDFSub";
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kGroup = kChild | BS_GROUPBOX;

@@ -18,6 +18,9 @@
 
 namespace corvane::win32ui {
 
+// The window class of the Options, About and information windows, registered with the main one.
+inline constexpr wchar_t kSubClass[] = L"CorvaneExportIDFSub";
+
 // Control identifiers; tests find the controls by them.
 enum ControlId : int {
     kIdIDFLayer = 100,

@@ -19,7 +19,6 @@ using window::SubWindow;
 
 namespace {
 
-constexpr wchar_t kSubClass[] = L"CorvaneExportIDFSub";
 constexpr DWORD kSubStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -62,8 +63,9 @@ struct ComPtr {
     throw HostError("host call " + Utf8(member.data(), member.size()) + " failed (" + code + ")");
 }
 
-// The member ids of one interface of the host, asked once per name.
-using DispIdCache = std::map<std::wstring, DISPID>;
+// The member ids of one interface of the host, asked once per name. Looked up by the caller's own
+// name, so that a call makes no string of it.
+using DispIdCache = std::map<std::wstring, DISPID, std::less<>>;
 
 // What all objects of one connection share: the member id caches (one per interface name) and
 // the wrappers handed out, which live as long as the application.
@@ -101,7 +103,6 @@ private:
     VARIANT slot_;
 };
 
-// Makes the wrapper that takes over the object's reference; the reference is released when that fails.
 // One host object: its IDispatch and the member id cache of its interface.
 class HostObject {
 public:
@@ -240,6 +241,7 @@ VARIANT Int32Arg(int32_t value) {
     return v;
 }
 
+// Makes the wrapper that takes over the object's reference; the reference is released when that fails.
 template <class Make>
 auto Adopt(IDispatch* object, Make make) {
     try {
