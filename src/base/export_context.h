@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "run/export_options.h"
-#include "run/line_writer.h"
-#include "run/regional.h"
-#include "run/run_state.h"
-#include "run/user_interaction.h"
+#include "base/export_options.h"
+#include "base/line_writer.h"
+#include "base/regional.h"
+#include "base/run_state.h"
+#include "base/user_interaction.h"
 
 namespace corvane::run {
 

@@ -1,6 +1,6 @@
-#include "run/export_options.h"
+#include "base/export_options.h"
 
-#include "run/number_format.h"
+#include "base/number_format.h"
 
 namespace corvane::run {
 

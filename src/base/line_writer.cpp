@@ -1,4 +1,4 @@
-#include "run/line_writer.h"
+#include "base/line_writer.h"
 
 #include <atomic>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <windows.h>
 #endif
 
-#include "run/section_stop.h"
+#include "base/section_stop.h"
 
 namespace corvane::run {
 

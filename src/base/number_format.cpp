@@ -1,5 +1,5 @@
-#include "run/number_format.h"
-#include "run/section_stop.h"
+#include "base/number_format.h"
+#include "base/section_stop.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
-#include "run/output_units.h"
+#include "base/output_units.h"
 
 #include <cmath>
 
-#include "run/section_stop.h"
+#include "base/section_stop.h"
 
 namespace corvane::run {
 

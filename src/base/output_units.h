@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "run/export_options.h"
+#include "base/export_options.h"
 
 namespace corvane::run {
 

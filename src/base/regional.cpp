@@ -1,4 +1,4 @@
-#include "run/regional.h"
+#include "base/regional.h"
 
 #include <chrono>
 #include <ctime>

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/export_context.h"
+#include "base/number_format.h"
+#include "base/output_units.h"
+#include "base/section_stop.h"
 #include "board/board_outline.h"
 #include "outline/arc_geometry.h"
-#include "run/export_context.h"
-#include "run/number_format.h"
-#include "run/output_units.h"
-#include "run/section_stop.h"
 
 namespace corvane::board {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "outline/arc_geometry.h"
+#include "base/export_context_fwd.h"
 #include "design/design_model.h"
-#include "run/export_context_fwd.h"
+#include "outline/arc_geometry.h"
 
 namespace corvane::board {
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "run/export_context.h"
+#include "base/export_context.h"
 
 namespace corvane::board {
 

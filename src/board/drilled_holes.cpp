@@ -4,10 +4,10 @@
 #include <limits>
 #include <utility>
 
-#include "run/export_context.h"
-#include "run/number_format.h"
-#include "run/output_units.h"
-#include "run/section_stop.h"
+#include "base/export_context.h"
+#include "base/number_format.h"
+#include "base/output_units.h"
+#include "base/section_stop.h"
 
 namespace corvane::board {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/export_context_fwd.h"
 #include "design/design_model.h"
-#include "run/export_context_fwd.h"
 
 namespace corvane::board {
 

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <limits>
 
+#include "base/export_context.h"
+#include "base/number_format.h"
+#include "base/output_units.h"
+#include "base/section_stop.h"
 #include "board/completion.h"
 #include "board/drilled_holes.h"
 #include "library/library_entry.h"
 #include "library/name_rules.h"
-#include "run/export_context.h"
-#include "run/number_format.h"
-#include "run/output_units.h"
-#include "run/section_stop.h"
 
 namespace corvane::board {
 

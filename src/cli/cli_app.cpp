@@ -5,15 +5,15 @@
 #include <map>
 #include <optional>
 
+#include "base/number_format.h"
 #include "cli/console_interaction.h"
 #include "cli/idf_commands.h"
 #include "cli/snapshot_command.h"
-#include "design/host_connection.h"
 #include "design/snapshot_loader.h"
-#include "run/design_defaults.h"
-#include "run/export_driver.h"
-#include "run/number_format.h"
-#include "run/output_files.h"
+#include "driver/design_defaults.h"
+#include "driver/export_driver.h"
+#include "driver/host_connection.h"
+#include "driver/output_files.h"
 #include "settings/settings_file.h"
 
 namespace corvane::cli {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/regional.h"
 #include "design/design_model.h"
-#include "run/regional.h"
 
 namespace corvane::cli {
 

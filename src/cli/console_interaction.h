@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "run/user_interaction.h"
+#include "base/user_interaction.h"
 
 namespace corvane::cli {
 

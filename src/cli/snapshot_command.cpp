@@ -4,12 +4,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/run_state.h"
 #include "cli/console_interaction.h"
-#include "design/host_connection.h"
 #include "design/running_host.h"
 #include "design/snapshot_loader.h"
 #include "design/snapshot_writer.h"
-#include "run/run_state.h"
+#include "driver/host_connection.h"
 
 namespace corvane::cli {
 

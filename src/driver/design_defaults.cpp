@@ -1,9 +1,9 @@
-#include "run/design_defaults.h"
+#include "driver/design_defaults.h"
 
 #include <filesystem>
 
-#include "run/number_format.h"
-#include "run/output_units.h"
+#include "base/number_format.h"
+#include "base/output_units.h"
 
 namespace corvane::run {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "run/export_options.h"
-#include "run/run_state.h"
+#include "base/export_options.h"
+#include "base/run_state.h"
 
 namespace corvane::run {
 

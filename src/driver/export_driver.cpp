@@ -1,14 +1,14 @@
-#include "run/export_driver.h"
+#include "driver/export_driver.h"
 
 #include <exception>
 
+#include "base/output_units.h"
 #include "board/areas.h"
 #include "board/board_outline.h"
 #include "board/placement.h"
+#include "driver/output_files.h"
 #include "idf/idf_checker.h"
 #include "idf/idf_reader.h"
-#include "run/output_files.h"
-#include "run/output_units.h"
 
 namespace corvane::run {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "run/export_context.h"
+#include "base/export_context.h"
 
 namespace corvane::run {
 

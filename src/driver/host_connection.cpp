@@ -1,10 +1,10 @@
-#include "design/host_connection.h"
+#include "driver/host_connection.h"
 
 #include <cmath>
 
-#include "run/export_options.h"
-#include "run/number_format.h"
-#include "run/section_stop.h"
+#include "base/export_options.h"
+#include "base/number_format.h"
+#include "base/section_stop.h"
 
 namespace corvane::design {
 

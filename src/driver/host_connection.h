@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "base/user_interaction.h"
 #include "design/host_state.h"
-#include "run/user_interaction.h"
 
 namespace corvane::design {
 

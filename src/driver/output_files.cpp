@@ -1,14 +1,14 @@
-#include "run/output_files.h"
+#include "driver/output_files.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
+#include "base/number_format.h"
+#include "base/output_units.h"
+#include "base/section_stop.h"
 #include "library/name_rules.h"
-#include "run/number_format.h"
-#include "run/output_units.h"
-#include "run/section_stop.h"
 
 namespace corvane::run {
 

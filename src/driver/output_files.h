@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "run/export_context.h"
+#include "base/export_context.h"
 
 namespace corvane::run {
 

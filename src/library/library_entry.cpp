@@ -6,14 +6,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/export_context.h"
+#include "base/number_format.h"
+#include "base/section_stop.h"
 #include "library/name_rules.h"
 #include "library/point_lines.h"
 #include "library/shape_height.h"
 #include "outline/arc_geometry.h"
 #include "outline/strict_loops.h"
-#include "run/export_context.h"
-#include "run/number_format.h"
-#include "run/section_stop.h"
 
 namespace corvane::library {
 

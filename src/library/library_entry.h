@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/export_context_fwd.h"
 #include "design/design_model.h"
 #include "library/shape_height.h"
-#include "run/export_context_fwd.h"
 
 namespace corvane::library {
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "run/export_context.h"
-#include "run/number_format.h"
-#include "run/section_stop.h"
+#include "base/export_context.h"
+#include "base/number_format.h"
+#include "base/section_stop.h"
 
 namespace corvane::library {
 

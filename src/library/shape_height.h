@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "outline/arc_geometry.h"
+#include "base/export_context_fwd.h"
+#include "base/output_units.h"
 #include "design/design_model.h"
-#include "run/export_context_fwd.h"
-#include "run/output_units.h"
+#include "outline/arc_geometry.h"
 
 namespace corvane::library {
 

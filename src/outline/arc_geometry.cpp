@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "run/line_writer.h"
-#include "run/number_format.h"
-#include "run/section_stop.h"
+#include "base/line_writer.h"
+#include "base/number_format.h"
+#include "base/section_stop.h"
 
 namespace corvane::outline {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/export_context_fwd.h"
+#include "base/export_context_fwd.h"
 
 namespace corvane::outline {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <numbers>
 
-#include "run/section_stop.h"
+#include "base/section_stop.h"
 
 namespace corvane::outline {
 

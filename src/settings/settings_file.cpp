@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "run/export_options.h"
-#include "run/number_format.h"
+#include "base/export_options.h"
+#include "base/number_format.h"
 
 namespace corvane::settings {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "run/regional.h"
-#include "run/user_interaction.h"
+#include "base/regional.h"
+#include "base/user_interaction.h"
 
 namespace corvane::settings {
 

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "run/export_options.h"
+#include "base/export_options.h"
 #include "ui/stacking.h"
 
 namespace corvane::ui {

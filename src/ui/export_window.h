@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "base/regional.h"
+#include "base/user_interaction.h"
 #include "design/design_model.h"
-#include "run/regional.h"
-#include "run/user_interaction.h"
 #include "ui/help_topic.h"
 #include "window/main_window_model.h"
 

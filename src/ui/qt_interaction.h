@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "run/user_interaction.h"
+#include "base/user_interaction.h"
 
 class QWidget;
 

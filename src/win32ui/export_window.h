@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "run/regional.h"
-#include "run/user_interaction.h"
+#include "base/regional.h"
+#include "base/user_interaction.h"
 #include "window/main_window_model.h"
 
 namespace corvane::win32ui {

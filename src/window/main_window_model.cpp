@@ -6,9 +6,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "design/host_connection.h"
 #include "design/snapshot_loader.h"
-#include "run/export_driver.h"
+#include "driver/export_driver.h"
+#include "driver/host_connection.h"
 
 namespace corvane::window {
 

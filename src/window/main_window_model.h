@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "base/export_options.h"
+#include "base/line_writer.h"
+#include "base/regional.h"
+#include "base/run_state.h"
+#include "base/user_interaction.h"
 #include "design/design_model.h"
-#include "run/design_defaults.h"
-#include "run/export_options.h"
-#include "run/line_writer.h"
-#include "run/regional.h"
-#include "run/run_state.h"
-#include "run/user_interaction.h"
+#include "driver/design_defaults.h"
 #include "settings/settings_file.h"
 
 namespace corvane::window {

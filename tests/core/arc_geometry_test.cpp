@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/section_stop.h"
 #include "outline/arc_geometry.h"
-#include "run/section_stop.h"
 
 namespace corvane::outline {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "board/areas.h"
-#include "run/export_driver.h"
+#include "driver/export_driver.h"
 #include "test_support.h"
 
 namespace corvane::board {

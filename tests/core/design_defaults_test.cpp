@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/design_defaults.h"
+#include "driver/design_defaults.h"
 #include "test_support.h"
 
 namespace corvane::run {

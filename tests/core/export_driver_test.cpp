@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "run/export_driver.h"
+#include "driver/export_driver.h"
 #include "test_support.h"
 
 using namespace corvane;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "design/host_connection.h"
+#include "driver/host_connection.h"
 #include "test_support.h"
 
 using namespace corvane;

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "run/line_writer.h"
-#include "run/number_format.h"
+#include "base/line_writer.h"
+#include "base/number_format.h"
 #include "test_support.h"
 
 using namespace corvane::run;

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "run/number_format.h"
-#include "run/section_stop.h"
+#include "base/number_format.h"
+#include "base/section_stop.h"
 
 using namespace corvane::run;
 

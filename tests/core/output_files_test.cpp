@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "run/export_driver.h"
-#include "run/output_files.h"
+#include "driver/export_driver.h"
+#include "driver/output_files.h"
 #include "test_support.h"
 
 namespace corvane::run {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "run/section_stop.h"
+#include "base/section_stop.h"
 
 namespace corvane::run {
 namespace {

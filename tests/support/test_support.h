@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/export_context.h"
+#include "base/output_units.h"
 #include "design/memory_design.h"
 #include "library/shape_height.h"
-#include "run/export_context.h"
-#include "run/output_units.h"
 
 namespace corvane::test {
 

@@ -18,10 +18,10 @@
 
 #include <simdjson.h>
 
-#include "design/host_connection.h"
 #include "design/snapshot_loader.h"
-#include "run/design_defaults.h"
-#include "run/export_driver.h"
+#include "driver/design_defaults.h"
+#include "driver/export_driver.h"
+#include "driver/host_connection.h"
 
 namespace fs = std::filesystem;
 using namespace corvane;

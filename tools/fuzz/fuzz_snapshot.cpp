@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "design/host_connection.h"
 #include "design/snapshot_loader.h"
-#include "run/design_defaults.h"
-#include "run/export_driver.h"
+#include "driver/design_defaults.h"
+#include "driver/export_driver.h"
+#include "driver/host_connection.h"
 
 namespace {
 

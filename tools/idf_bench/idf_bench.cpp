@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "cli/console_interaction.h"
-#include "design/host_connection.h"
 #include "design/snapshot_loader.h"
+#include "driver/design_defaults.h"
+#include "driver/export_driver.h"
+#include "driver/host_connection.h"
 #include "idf/idf_checker.h"
 #include "idf/idf_preview.h"
-#include "run/design_defaults.h"
-#include "run/export_driver.h"
 
 namespace fs = std::filesystem;
 using namespace corvane;

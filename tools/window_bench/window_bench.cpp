@@ -25,7 +25,7 @@
 #include "cli/cli_app.h"
 #include "cli/console_interaction.h"
 #include "design/snapshot_loader.h"
-#include "run/export_driver.h"
+#include "driver/export_driver.h"
 #include "ui/export_window.h"
 
 using namespace corvane;
