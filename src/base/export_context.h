@@ -11,7 +11,7 @@
 #include "base/run_state.h"
 #include "base/user_interaction.h"
 
-namespace corvane::run {
+namespace corvane::base {
 
 struct ExportContext {
     ExportOptions& options;
@@ -43,4 +43,4 @@ inline void ShowMessage(ExportContext& ctx, const std::string& text, const std::
     ctx.ui.MessageBox(text, title, icon, MsgButtons::Ok);
 }
 
-}  // namespace corvane::run
+}  // namespace corvane::base

@@ -2,7 +2,7 @@
 
 #include "base/number_format.h"
 
-namespace corvane::run {
+namespace corvane::base {
 
 bool ExportOptions::IsIdf3() const { return EqualsNoCase(IDFSyntax, "3.0"); }
 
@@ -11,4 +11,4 @@ std::string StrictUnitProblem(const ExportOptions& options) {
     return kStrictUnitMessage;
 }
 
-}  // namespace corvane::run
+}  // namespace corvane::base

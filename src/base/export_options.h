@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace corvane::run {
+namespace corvane::base {
 
 inline constexpr const char* kProgramVersion = "5.1.2";
 inline constexpr const char* kAppTitle = "Corvane Cadstar-IDF Translator";
@@ -83,4 +83,4 @@ std::string StrictUnitProblem(const ExportOptions& options);
 inline constexpr const char* kStrictUnitMessage =
     "IDF strict writes MM or THOU only: IDF has no inch unit. Choose mm or thou, or turn IDF strict off.";
 
-}  // namespace corvane::run
+}  // namespace corvane::base

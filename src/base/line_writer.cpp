@@ -15,7 +15,7 @@
 
 #include "base/section_stop.h"
 
-namespace corvane::run {
+namespace corvane::base {
 
 namespace {
 
@@ -361,4 +361,4 @@ void LineWriter::RecordFailure(int error) {
     failure_ = "An error occurred writing " + name_ + ": " + std::strerror(error);
 }
 
-}  // namespace corvane::run
+}  // namespace corvane::base

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvane::run {
+namespace corvane::base {
 
 enum class ColumnStops {
     // The report's rule: a stop already passed ends the line and starts the next one with n-1
@@ -123,4 +123,4 @@ struct OutputChannels {
     }
 };
 
-}  // namespace corvane::run
+}  // namespace corvane::base

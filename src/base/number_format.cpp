@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace corvane::run {
+namespace corvane::base {
 
 namespace {
 
@@ -236,4 +236,4 @@ std::string ToUpperAscii(std::string_view text) {
     return out;
 }
 
-}  // namespace corvane::run
+}  // namespace corvane::base

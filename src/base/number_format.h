@@ -8,7 +8,7 @@
 
 #include "design/design_model.h"
 
-namespace corvane::run {
+namespace corvane::base {
 
 // At most 15 significant digits, no trailing zeros, no separator for whole values; exponent form
 // (1E+15, 1.5E-07) when the decimal exponent is below -4 or 15 and above. A negative zero is 0.
@@ -64,4 +64,4 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 bool ContainsNoCase(std::string_view text, std::string_view part);
 std::string ToUpperAscii(std::string_view text);
 
-}  // namespace corvane::run
+}  // namespace corvane::base

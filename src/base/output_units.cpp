@@ -4,7 +4,7 @@
 
 #include "base/section_stop.h"
 
-namespace corvane::run {
+namespace corvane::base {
 
 const OutputUnit& SelectedUnit(const ExportOptions& options) {
     const int member = options.IDFUnits >= kUnitsMm && options.IDFUnits <= kUnitsCm ? options.IDFUnits : kUnitsInch;
@@ -17,4 +17,4 @@ double OutputLength(double designUnits, int32_t unitDivisor) {
     return value;
 }
 
-}  // namespace corvane::run
+}  // namespace corvane::base

@@ -6,7 +6,7 @@
 
 #include "base/export_options.h"
 
-namespace corvane::run {
+namespace corvane::base {
 
 struct OutputUnit {
     int32_t divisor;             // design units per output unit
@@ -35,4 +35,4 @@ const OutputUnit& SelectedUnit(const ExportOptions& options);
 // (throws SectionStop), never an infinite length in a file.
 double OutputLength(double designUnits, int32_t unitDivisor);
 
-}  // namespace corvane::run
+}  // namespace corvane::base

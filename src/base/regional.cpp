@@ -6,7 +6,7 @@
 #include <locale>
 #include <sstream>
 
-namespace corvane::run {
+namespace corvane::base {
 
 namespace {
 
@@ -99,4 +99,4 @@ DateTime SystemRegional::Now() const {
     return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-}  // namespace corvane::run
+}  // namespace corvane::base

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace corvane::run {
+namespace corvane::base {
 
 struct DateTime {
     int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
@@ -52,4 +52,4 @@ private:
 // Formats a date or time by a pattern of yyyy, mm, dd (date) or hh, nn, ss (time) fields.
 std::string FormatDateTime(const std::string& pattern, const DateTime& t);
 
-}  // namespace corvane::run
+}  // namespace corvane::base

@@ -9,7 +9,7 @@
 #include "design/design_model.h"
 #include "design/host_state.h"
 
-namespace corvane::run {
+namespace corvane::base {
 
 struct ExportRun {
     bool ContinueExport = true;
@@ -33,4 +33,4 @@ struct OutputFileNames {
     std::string ReportFileName;
 };
 
-}  // namespace corvane::run
+}  // namespace corvane::base

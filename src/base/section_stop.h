@@ -9,7 +9,7 @@
 
 #include "design/design_model.h"
 
-namespace corvane::run {
+namespace corvane::base {
 
 struct SectionStop : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -27,4 +27,4 @@ bool CompletesOrStops(Step&& step) {
     return false;
 }
 
-}  // namespace corvane::run
+}  // namespace corvane::base

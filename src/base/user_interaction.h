@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace corvane::run {
+namespace corvane::base {
 
 enum class MsgIcon { None, Information, Critical, Exclamation };
 enum class MsgButtons { Ok, YesNo };
@@ -34,4 +34,4 @@ public:
     virtual void SetProgress(double value) = 0;  // 0 to 100
 };
 
-}  // namespace corvane::run
+}  // namespace corvane::base

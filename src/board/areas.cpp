@@ -16,8 +16,8 @@ namespace {
 
 // The IDF 3.0 head record of an area: placement outlines and keep-outs on both board sides with
 // their height, routing outlines and keep-outs on all routing layers, the via keep-out none.
-void WriteStrictAreaHead(run::LineWriter& out, const std::string& section, double height) {
-    if (section == "PLACE_OUTLINE" || section == "PLACE_KEEPOUT") out.Line("BOTH " + run::NumberText(height, '.'));
+void WriteStrictAreaHead(base::LineWriter& out, const std::string& section, double height) {
+    if (section == "PLACE_OUTLINE" || section == "PLACE_KEEPOUT") out.Line("BOTH " + base::NumberText(height, '.'));
     else if (section == "ROUTE_OUTLINE" || section == "ROUTE_KEEPOUT") out.Line("ALL");
 }
 
@@ -40,15 +40,15 @@ std::string AreaSectionName(int32_t type, bool& mixed) {
     return "PLACE_KEEPOUT";
 }
 
-void WriteAreas(run::ExportContext& ctx) {
+void WriteAreas(base::ExportContext& ctx) {
     auto areas = ctx.Design().GetAreas();
     // Failures before the first point count reach the driver; from the point count on, this
     // section reports them itself.
     bool guarded = false;
     const auto stop = [&ctx] {
         ctx.run.ContinueExport = false;
-        run::ShowMessage(ctx, "An error occured calculating an Area Outline", "Calculation Error",
-                         run::MsgIcon::Information);
+        base::ShowMessage(ctx, "An error occured calculating an Area Outline", "Calculation Error",
+                         base::MsgIcon::Information);
     };
     try {
         design::Area* area = nullptr;
@@ -56,9 +56,9 @@ void WriteAreas(run::ExportContext& ctx) {
             bool mixed = false;
             const std::string section = AreaSectionName(area->GetType(), mixed);
             if (section.empty()) {
-                run::ShowMessage(ctx,
+                base::ShowMessage(ctx,
                                  "Area found with multiple types assignments (e.g. Route and Place) has been ignored",
-                                 "Area Outline Warning", run::MsgIcon::Information);
+                                 "Area Outline Warning", base::MsgIcon::Information);
                 continue;
             }
             if (mixed)
@@ -68,7 +68,7 @@ void WriteAreas(run::ExportContext& ctx) {
             const int16_t n = outline::OutlinePointCount(area->GetCount());
             if (n == 0) {
                 // An empty area ends the whole section; the export itself goes on.
-                run::ShowMessage(ctx, "No Area Outline", "Area Outline Warning", run::MsgIcon::Information);
+                base::ShowMessage(ctx, "No Area Outline", "Area Outline Warning", base::MsgIcon::Information);
                 return;
             }
             std::vector<outline::RawPoint> raw = outline::ReadIndexedPoints(*area, n);
@@ -76,19 +76,19 @@ void WriteAreas(run::ExportContext& ctx) {
             // Strict IDF: an area none of whose loops could be kept is left out whole.
             if (ctx.options.Strict() && points.empty()) continue;
 
-            run::LineWriter& out = ctx.out.board;
+            base::LineWriter& out = ctx.out.board;
             if (ctx.options.IsIdf3()) out.Text("." + section).Tab(30).Text("ECAD").EndLine();
             else out.Line("." + section);
             // The host may hand the height as text with a unit or nothing readable; the lenient
             // reading takes what number there is and 0 otherwise.
-            double height = run::LenientRead(run::VariantText(area->GetHeight(), ctx.Separator()));
-            height = run::OutputLength(std::max(height, 0.0), ctx.run.UnitDivisor);
+            double height = base::LenientRead(base::VariantText(area->GetHeight(), ctx.Separator()));
+            height = base::OutputLength(std::max(height, 0.0), ctx.run.UnitDivisor);
             if (ctx.options.Strict()) WriteStrictAreaHead(out, section, height);
-            else out.Line(run::NumberText(height, ctx.Separator()));
+            else out.Line(base::NumberText(height, ctx.Separator()));
             WriteOutlinePoints(out, points, ctx.run.UnitDivisor, ctx.Separator(), ctx.options.ReplaceOutlineCommas());
             out.Line(".END_" + section);
         }
-    } catch (const run::SectionStop&) {
+    } catch (const base::SectionStop&) {
         if (!guarded) throw;
         stop();
     } catch (const design::HostError&) {

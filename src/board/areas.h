@@ -11,7 +11,7 @@ namespace corvane::board {
 // A failure while the area collection, the first area or its type is fetched is not caught here
 // (the driver ends the run); any failure from the first point count on shows "Calculation Error"
 // and clears ContinueExport.
-void WriteAreas(run::ExportContext& ctx);
+void WriteAreas(base::ExportContext& ctx);
 
 // The section name of an area type: PLACE_OUTLINE, ROUTE_OUTLINE, ROUTE_KEEPOUT, PLACE_KEEPOUT,
 // VIA_KEEPOUT; empty for a combination up to 16, which has no section; PLACE_KEEPOUT for any

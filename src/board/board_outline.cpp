@@ -8,18 +8,18 @@
 
 namespace corvane::board {
 
-void WriteOutlinePoints(run::LineWriter& out, const std::vector<outline::WrittenPoint>& points,
+void WriteOutlinePoints(base::LineWriter& out, const std::vector<outline::WrittenPoint>& points,
                         int32_t unitDivisor, char separator, bool replaceCommas) {
     for (const outline::WrittenPoint& p : points) {
-        const std::string x = run::NumberText(run::OutputLength(p.x, unitDivisor), separator, replaceCommas);
-        const std::string y = run::NumberText(run::OutputLength(p.y, unitDivisor), separator, replaceCommas);
+        const std::string x = base::NumberText(base::OutputLength(p.x, unitDivisor), separator, replaceCommas);
+        const std::string y = base::NumberText(base::OutputLength(p.y, unitDivisor), separator, replaceCommas);
         // The angle is always whole degrees, so its text never carries a separator.
-        const std::string angle = run::NumberText(static_cast<double>(p.angle), separator, replaceCommas);
+        const std::string angle = base::NumberText(static_cast<double>(p.angle), separator, replaceCommas);
         outline::WritePointLine(out, p.loop, separator, x, y, angle);
     }
 }
 
-std::vector<outline::WrittenPoint> RecordLoops(run::ExportContext& ctx, std::vector<outline::RawPoint>& raw,
+std::vector<outline::WrittenPoint> RecordLoops(base::ExportContext& ctx, std::vector<outline::RawPoint>& raw,
                                                const std::string& what) {
     int32_t loop = 0;
     if (!ctx.options.Strict()) return outline::OutlineLoops(raw, loop);
@@ -31,32 +31,32 @@ std::vector<outline::WrittenPoint> RecordLoops(run::ExportContext& ctx, std::vec
     return points;
 }
 
-void WriteBoardOutline(run::ExportContext& ctx) {
-    const bool written = run::CompletesOrStops([&] {
+void WriteBoardOutline(base::ExportContext& ctx) {
+    const bool written = base::CompletesOrStops([&] {
         design::Board* board = ctx.Design().GetBoard();
         const int16_t n = outline::OutlinePointCount(board->GetCount());
         if (n == 0) {
             // An outline-less board is allowed: the file simply goes on with the next section.
-            run::ShowMessage(ctx, "No Board Outline", "Board Outline Warning", run::MsgIcon::Information);
+            base::ShowMessage(ctx, "No Board Outline", "Board Outline Warning", base::MsgIcon::Information);
             return;
         }
 
         std::vector<outline::RawPoint> raw = outline::ReadIndexedPoints(*board, n);
         const std::vector<outline::WrittenPoint> points = RecordLoops(ctx, raw, "Board Outline");
 
-        run::LineWriter& out = ctx.out.board;
+        base::LineWriter& out = ctx.out.board;
         if (ctx.options.IsIdf3()) out.Text(".BOARD_OUTLINE").Tab(30).Text("MCAD").EndLine();
         else out.Line(".BOARD_OUTLINE");
         // The thickness goes out exactly as typed: it is the user's own text, in output units.
         // Strict IDF reads "." only, so a comma typed in a comma locale becomes one.
-        out.Line(ctx.options.Strict() ? run::ReplaceCommas(ctx.options.BoardThickness) : ctx.options.BoardThickness);
+        out.Line(ctx.options.Strict() ? base::ReplaceCommas(ctx.options.BoardThickness) : ctx.options.BoardThickness);
         WriteOutlinePoints(out, points, ctx.run.UnitDivisor, ctx.Separator(), ctx.options.ReplaceOutlineCommas());
         out.Line(".END_BOARD_OUTLINE");
     });
     if (!written) {
         ctx.run.ContinueExport = false;
-        run::ShowMessage(ctx, "An error occured reading the Board Outline", "Read Error",
-                         run::MsgIcon::Information);
+        base::ShowMessage(ctx, "An error occured reading the Board Outline", "Read Error",
+                         base::MsgIcon::Information);
     }
 }
 

@@ -12,14 +12,14 @@ std::string CompletionText(int16_t generatedShapes, int16_t libraryParts) {
            " part types\r\rPlease view the report file for details";
 }
 
-void ShowCompletionMessage(run::ExportContext& ctx) {
+void ShowCompletionMessage(base::ExportContext& ctx) {
     if (ctx.run.GeneratedShapeCount <= 1) return;
     // The message sends the user to the report while the files are still open: what is written
     // so far is put on disk first.
     ctx.out.FlushAll();
     try {
-        run::ShowMessage(ctx, CompletionText(ctx.run.GeneratedShapeCount, ctx.run.LibraryPartCount),
-                         "Completion Status Report", run::MsgIcon::Information);
+        base::ShowMessage(ctx, CompletionText(ctx.run.GeneratedShapeCount, ctx.run.LibraryPartCount),
+                         "Completion Status Report", base::MsgIcon::Information);
     } catch (const std::exception&) {
         // The files are complete; a message that cannot be shown changes nothing in them.
     }

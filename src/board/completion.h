@@ -15,6 +15,6 @@ std::string CompletionText(int16_t generatedShapes, int16_t libraryParts);
 // Shows the completion message when two or more shapes were generated; one or none needs no
 // message, the report file has the line. The three files are flushed before it shows; only a
 // failed flush throws.
-void ShowCompletionMessage(run::ExportContext& ctx);
+void ShowCompletionMessage(base::ExportContext& ctx);
 
 }  // namespace corvane::board

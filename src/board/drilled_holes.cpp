@@ -17,32 +17,32 @@ namespace {
 // passed over and the value it would have produced keeps its start value.
 template <class Step>
 void Skippable(Step&& step) {
-    run::CompletesOrStops(std::forward<Step>(step));
+    base::CompletesOrStops(std::forward<Step>(step));
 }
 
-double Out(double designUnits, const run::ExportRun& run) { return run::OutputLength(designUnits, run.UnitDivisor); }
+double Out(double designUnits, const base::ExportRun& run) { return base::OutputLength(designUnits, run.UnitDivisor); }
 
 }  // namespace
 
 void HoleList::Add(HoleEntry entry) {
     if (entries_.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        throw run::SectionStop("too many drilled holes");
+        throw base::SectionStop("too many drilled holes");
     entries_.push_back(std::move(entry));
 }
 
-void AddHoleAttributeHole(run::ExportContext& ctx, HoleList& holes, design::Component& component,
+void AddHoleAttributeHole(base::ExportContext& ctx, HoleList& holes, design::Component& component,
                           design::Attribute& attribute, const std::string& componentName) {
     HoleEntry e;
     // The attribute holds the diameter as the user typed it, in output units: no division.
-    if (!run::GeneralReadVariant(attribute.Value(), ctx.Separator(), e.Diameter))
-        throw run::SectionStop("hole attribute value is no number");
+    if (!base::GeneralReadVariant(attribute.Value(), ctx.Separator(), e.Diameter))
+        throw base::SectionStop("hole attribute value is no number");
     e.x = Out(component.GetPositionX(), ctx.run);
     e.y = Out(component.GetPositionY(), ctx.run);
     e.Owner = componentName;
     holes.Add(std::move(e));
 }
 
-void AddSinglePinHole(run::ExportContext& ctx, HoleList& holes, design::Component& component,
+void AddSinglePinHole(base::ExportContext& ctx, HoleList& holes, design::Component& component,
                       design::Collection<design::Pin>& pins, const std::string& componentName) {
     HoleEntry e;
     e.Diameter = Out(pins.GetItem(0)->GetAssign()->DrillSize(), ctx.run);
@@ -52,7 +52,7 @@ void AddSinglePinHole(run::ExportContext& ctx, HoleList& holes, design::Componen
     holes.Add(std::move(e));
 }
 
-void AddThroughHolePins(run::ExportContext& ctx, HoleList& holes, design::Component& component,
+void AddThroughHolePins(base::ExportContext& ctx, HoleList& holes, design::Component& component,
                         const std::string& componentName) {
     std::unique_ptr<design::Collection<design::Pin>> pins = component.GetPins();
     design::Pin* pin = nullptr;
@@ -69,7 +69,7 @@ void AddThroughHolePins(run::ExportContext& ctx, HoleList& holes, design::Compon
     }
 }
 
-void AddViaHoles(run::ExportContext& ctx, HoleList& holes) {
+void AddViaHoles(base::ExportContext& ctx, HoleList& holes) {
     if (ctx.options.chkExportVias != 1) return;
     std::unique_ptr<design::Collection<design::Net>> nets;
     Skippable([&] { nets = ctx.Design().GetNets(); });
@@ -81,13 +81,13 @@ void AddViaHoles(run::ExportContext& ctx, HoleList& holes) {
     for (int32_t netStep = 0; netStep < netCount; ++netStep) {
         design::Net* net = nullptr;
         bool more = true;
-        if (!run::CompletesOrStops([&] { more = nets->Next(net); })) continue;
+        if (!base::CompletesOrStops([&] { more = nets->Next(net); })) continue;
         if (!more || net == nullptr) break;
 
         std::string owner;
         Skippable([&] {
             owner = net->Name();
-            run::CleanName(owner);
+            base::CleanName(owner);
             owner += ":Via";
         });
         std::unique_ptr<design::Collection<design::Via>> vias;
@@ -99,13 +99,13 @@ void AddViaHoles(run::ExportContext& ctx, HoleList& holes) {
         Skippable([&] {
             int32_t count = vias->GetCount();
             if (count > std::numeric_limits<int16_t>::max() || count < std::numeric_limits<int16_t>::min())
-                throw run::SectionStop("via count does not fit in 16 bits");
+                throw base::SectionStop("via count does not fit in 16 bits");
             viaCount = static_cast<int16_t>(count);
         });
         for (int16_t viaStep = 0; viaStep < viaCount; ++viaStep) {
             design::Via* via = nullptr;
             bool viaMore = true;
-            if (!run::CompletesOrStops([&] { viaMore = vias->Next(via); })) continue;
+            if (!base::CompletesOrStops([&] { viaMore = vias->Next(via); })) continue;
             if (!viaMore || via == nullptr) break;
             HoleEntry e;
             e.Owner = owner;
@@ -117,8 +117,8 @@ void AddViaHoles(run::ExportContext& ctx, HoleList& holes) {
     }
 }
 
-void WriteDrilledHoles(run::ExportContext& ctx, const HoleList& holes) {
-    run::LineWriter& out = ctx.out.board;
+void WriteDrilledHoles(base::ExportContext& ctx, const HoleList& holes) {
+    base::LineWriter& out = ctx.out.board;
     const char sep = ctx.Separator();
     const bool idf3 = ctx.options.IsIdf3();
     const bool strict = ctx.options.Strict();
@@ -127,9 +127,9 @@ void WriteDrilledHoles(run::ExportContext& ctx, const HoleList& holes) {
     if (!holes.Empty() && ctx.options.chkOutputDrilledHoles == 1) {
         for (const HoleEntry& e : holes.Entries()) {
             Skippable([&] {
-                out.Text(run::NumberText(e.Diameter, sep, commas))
-                    .Tab(10).Text(run::NumberText(e.x, sep, commas))
-                    .Tab(30).Text(run::NumberText(e.y, sep, commas)).Tab(50).Text("PTH").Tab(60).Text(e.Owner);
+                out.Text(base::NumberText(e.Diameter, sep, commas))
+                    .Tab(10).Text(base::NumberText(e.x, sep, commas))
+                    .Tab(30).Text(base::NumberText(e.y, sep, commas)).Tab(50).Text("PTH").Tab(60).Text(e.Owner);
                 // IDF 3.0 wants the hole's type and owner: every hole is a mounting hole of the
                 // electrical side, whichever rule added it.
                 if (idf3) out.Text(" MTG   ECAD");

@@ -33,24 +33,24 @@ private:
 // Rule 1: a "hole" attribute. The diameter is the attribute's value read with the user's decimal
 // separator, already in output units; the centre is the component's position. Throws when the
 // value is no number (a failure of the component walk).
-void AddHoleAttributeHole(run::ExportContext& ctx, HoleList& holes, design::Component& component,
+void AddHoleAttributeHole(base::ExportContext& ctx, HoleList& holes, design::Component& component,
                           design::Attribute& attribute, const std::string& componentName);
 
 // Rule 2: a single-pin component: the first pin's drill size at the component's position.
-void AddSinglePinHole(run::ExportContext& ctx, HoleList& holes, design::Component& component,
+void AddSinglePinHole(base::ExportContext& ctx, HoleList& holes, design::Component& component,
                       design::Collection<design::Pin>& pins, const std::string& componentName);
 
 // Rule 3: every through-hole pin (side code 3) of a placed component, owner "<name>:Pin<n>" with n
 // counting every pin from 1.
-void AddThroughHolePins(run::ExportContext& ctx, HoleList& holes, design::Component& component,
+void AddThroughHolePins(base::ExportContext& ctx, HoleList& holes, design::Component& component,
                         const std::string& componentName);
 
 // Rule 4, when chkExportVias is set: the vias of every net, owner "<net>:Via". Never throws: a step
 // that fails is skipped and leaves the value it would have set at 0 or empty.
-void AddViaHoles(run::ExportContext& ctx, HoleList& holes);
+void AddViaHoles(base::ExportContext& ctx, HoleList& holes);
 
 // Writes ".DRILLED_HOLES", one line per hole when chkOutputDrilledHoles is set, ".END_DRILLED_HOLES"
 // and an empty line. Never throws: a line that cannot be written is skipped.
-void WriteDrilledHoles(run::ExportContext& ctx, const HoleList& holes);
+void WriteDrilledHoles(base::ExportContext& ctx, const HoleList& holes);
 
 }  // namespace corvane::board

@@ -30,9 +30,9 @@ struct Placed {
 // Steps 2 to 4: the exclusion rules, collecting the hole entries of rules 1 and 2 on the way.
 // zOffset receives the component's own "ZOffset" attribute (the last one) under IDF 3.0; attributes
 // receives every attribute with its name, for the component's library entry.
-bool DecideExclusion(run::ExportContext& ctx, design::Component& c, const std::string& name, HoleList& holes,
+bool DecideExclusion(base::ExportContext& ctx, design::Component& c, const std::string& name, HoleList& holes,
                      double& zOffset, library::AttributeList& attributes) {
-    const run::ExportOptions& o = ctx.options;
+    const base::ExportOptions& o = ctx.options;
     bool excluded = o.chkExcludeNames == 1 && IsExcludedByStem(o, name);
     const bool idf3 = o.IsIdf3();
 
@@ -41,12 +41,12 @@ bool DecideExclusion(run::ExportContext& ctx, design::Component& c, const std::s
     while (walk->Next(attribute)) {
         const std::string attributeName = attribute->GetName();
         attributes.push_back({attributeName, attribute});
-        if (run::EqualsNoCase(attributeName, "hole")) {
+        if (base::EqualsNoCase(attributeName, "hole")) {
             // A hole attribute gives a hole even for a component that a stem already excludes.
             if (o.chkExcludeHoleParts == 1) excluded = true;
             AddHoleAttributeHole(ctx, holes, c, *attribute, name);
-        } else if (idf3 && run::EqualsNoCase(attributeName, "ZOffset")) {
-            zOffset = run::LenientRead(run::VariantText(attribute->Value(), ctx.Separator()));
+        } else if (idf3 && base::EqualsNoCase(attributeName, "ZOffset")) {
+            zOffset = base::LenientRead(base::VariantText(attribute->Value(), ctx.Separator()));
         }
     }
 
@@ -70,15 +70,15 @@ double NormalisedRotation(double rotation) {
 // Where the placement records go: the board file, or in strict IDF a held copy that follows the
 // drilled holes, since strict readers take the placement section last.
 struct PlacementChannel {
-    run::LineWriter held{run::ColumnStops::Guarded};
+    base::LineWriter held{base::ColumnStops::Guarded};
     bool holding = false;
 
-    explicit PlacementChannel(const run::ExportContext& ctx) : holding(ctx.options.Strict()) {
+    explicit PlacementChannel(const base::ExportContext& ctx) : holding(ctx.options.Strict()) {
         if (holding) held.OpenInMemory();
     }
-    run::LineWriter& Out(run::ExportContext& ctx) { return holding ? held : ctx.out.board; }
+    base::LineWriter& Out(base::ExportContext& ctx) { return holding ? held : ctx.out.board; }
     // Appends the held records to the board file, line by line.
-    void Release(run::ExportContext& ctx) {
+    void Release(base::ExportContext& ctx) {
         if (!holding) return;
         holding = false;
         const std::string& text = held.Contents();
@@ -92,11 +92,11 @@ struct PlacementChannel {
     }
 };
 
-void WriteNamesLine(run::ExportContext& ctx, run::LineWriter& out, const Placed& p) {
+void WriteNamesLine(base::ExportContext& ctx, base::LineWriter& out, const Placed& p) {
     const bool swap = ctx.options.chkSwapNames == 1;
     const std::string& first = swap ? p.packageName : p.partName;
     const std::string& second = swap ? p.partName : p.packageName;
-    if (run::CharacterCount(first) <= 28) {
+    if (base::CharacterCount(first) <= 28) {
         out.Text(first).Tab(30).Text(second).Tab(80).Text(p.name).EndLine();
     } else {
         // A long first name would push the columns apart; the fields are joined instead.
@@ -104,15 +104,15 @@ void WriteNamesLine(run::ExportContext& ctx, run::LineWriter& out, const Placed&
     }
 }
 
-void WritePositionLine(run::ExportContext& ctx, run::LineWriter& out, const Placed& p) {
+void WritePositionLine(base::ExportContext& ctx, base::LineWriter& out, const Placed& p) {
     const char sep = ctx.Separator();
     const bool commas = ctx.options.ReplaceNumberCommas();
-    auto text = [&](double value) { return run::NumberText(value, sep, commas); };
+    auto text = [&](double value) { return base::NumberText(value, sep, commas); };
     out.Text(text(p.x)).Tab(30).Text(text(p.y));
     if (ctx.options.IsIdf3()) {
         // The offset field is six columns wide; its text is cut rather than rounded.
-        std::string offset = run::NumberText(p.zOffset, sep).substr(0, 6);
-        if (commas) offset = run::ReplaceCommas(std::move(offset));
+        std::string offset = base::NumberText(p.zOffset, sep).substr(0, 6);
+        if (commas) offset = base::ReplaceCommas(std::move(offset));
         out.Tab(60).Text(offset).Tab(67).Text(text(p.rotation)).Tab(73).Text(p.side).Tab(80).Text(p.status);
     } else {
         out.Tab(60).Text(text(p.rotation)).Tab(70).Text(p.side).Tab(80).Text(p.status);
@@ -122,17 +122,17 @@ void WritePositionLine(run::ExportContext& ctx, run::LineWriter& out, const Plac
 
 // Names with control characters or quotes were cleaned before any rule saw them; the report says
 // so for the component, since its names in the files differ from the design's.
-void ReportCleanedNames(run::ExportContext& ctx, const std::string& name) {
+void ReportCleanedNames(base::ExportContext& ctx, const std::string& name) {
     ctx.out.report.Text("Component " + name).Tab(20).Text(kCleanedText).EndLine();
 }
 
 // One component of the walk. Returns false when the library entry ended the export.
-bool PlaceComponent(run::ExportContext& ctx, run::LineWriter& out, design::Component& c, HoleList& holes,
+bool PlaceComponent(base::ExportContext& ctx, base::LineWriter& out, design::Component& c, HoleList& holes,
                     double& mountingOffset) {
-    const run::ExportOptions& o = ctx.options;
+    const base::ExportOptions& o = ctx.options;
     Placed p;
     p.name = c.Name();
-    const bool nameCleaned = run::CleanName(p.name);
+    const bool nameCleaned = base::CleanName(p.name);
     library::AttributeList attributes;
     if (DecideExclusion(ctx, c, p.name, holes, p.zOffset, attributes)) {
         if (nameCleaned) ReportCleanedNames(ctx, p.name);
@@ -145,12 +145,12 @@ bool PlaceComponent(run::ExportContext& ctx, run::LineWriter& out, design::Compo
     p.altName = c.GetAltName();
     p.partName = c.GetPartName();
     // Every name is cleaned, whichever held the character.
-    const bool packageCleaned = run::CleanName(p.packageName);
-    const bool altCleaned = run::CleanName(p.altName);
-    const bool partCleaned = run::CleanName(p.partName);
+    const bool packageCleaned = base::CleanName(p.packageName);
+    const bool altCleaned = base::CleanName(p.altName);
+    const bool partCleaned = base::CleanName(p.partName);
     if (nameCleaned || packageCleaned || altCleaned || partCleaned) ReportCleanedNames(ctx, p.name);
-    p.x = run::OutputLength(c.GetPositionX(), ctx.run.UnitDivisor);
-    p.y = run::OutputLength(c.GetPositionY(), ctx.run.UnitDivisor);
+    p.x = base::OutputLength(c.GetPositionX(), ctx.run.UnitDivisor);
+    p.y = base::OutputLength(c.GetPositionY(), ctx.run.UnitDivisor);
     p.rotation = c.GetOrientation() / 10;  // tenths of a degree
     library::CheckInvalidChars(ctx, p.packageName);
     library::CheckInvalidChars(ctx, p.altName);
@@ -160,7 +160,7 @@ bool PlaceComponent(run::ExportContext& ctx, run::LineWriter& out, design::Compo
     // IDF 3.0 knows no FIXED: in strict IDF a fixed part is ECAD, whose system owns its position.
     const char* fixedStatus = o.Strict() && o.IsIdf3() ? "ECAD" : "FIXED";
     p.status = (c.GetFixed() || o.chkFixAll == 1) ? fixedStatus : "PLACED";
-    if (o.chkReverseMirroredRotation == 1 && run::EqualsNoCase(p.side, "BOTTOM")) {
+    if (o.chkReverseMirroredRotation == 1 && base::EqualsNoCase(p.side, "BOTTOM")) {
         p.rotation += 180;
         if (p.rotation >= 360) p.rotation = std::fabs(360 - p.rotation);
     }
@@ -184,8 +184,8 @@ bool PlaceComponent(run::ExportContext& ctx, run::LineWriter& out, design::Compo
 // The start and the component walk up to ".END_PLACEMENT". Returns false when the writer must end
 // without the later sections (no components, or the library entry ended the export); failures
 // throw.
-bool WriteComponents(run::ExportContext& ctx, PlacementChannel& channel, HoleList& holes) {
-    run::ExportRun& run = ctx.run;
+bool WriteComponents(base::ExportContext& ctx, PlacementChannel& channel, HoleList& holes) {
+    base::ExportRun& run = ctx.run;
     library::ResetLibraryParts(run);
     run.GeneratedShapeCount = 0;
     ctx.ui.SetProgress(0);
@@ -193,21 +193,21 @@ bool WriteComponents(run::ExportContext& ctx, PlacementChannel& channel, HoleLis
 
     std::unique_ptr<design::Collection<design::Component>> components = ctx.Design().GetComponents();
     if (components->GetCount() == 0) {
-        run::ShowMessage(ctx, "No components in design", "No Components", run::MsgIcon::Information);
+        base::ShowMessage(ctx, "No components in design", "No Components", base::MsgIcon::Information);
         ctx.out.report.Line("No Components found in design");
         return false;
     }
-    run::LineWriter& out = channel.Out(ctx);
+    base::LineWriter& out = channel.Out(ctx);
     out.Line(".PLACEMENT");
 
     int16_t counter = 0;  // the system counts components in 16 bits
     double mountingOffset = 0;
     design::Component* component = nullptr;
     while (components->Next(component)) {
-        if (counter == std::numeric_limits<int16_t>::max()) throw run::SectionStop("more than 32767 components");
+        if (counter == std::numeric_limits<int16_t>::max()) throw base::SectionStop("more than 32767 components");
         ++counter;
         const int32_t total = components->GetCount();  // asked again: the host may change it
-        if (total <= 0) throw run::SectionStop("component count dropped to zero");
+        if (total <= 0) throw base::SectionStop("component count dropped to zero");
         ctx.ui.SetProgress(static_cast<float>(95.0 * counter / total));
         run.CurrentComponent = component;
         if (!PlaceComponent(ctx, out, *component, holes, mountingOffset)) {
@@ -224,25 +224,25 @@ bool WriteComponents(run::ExportContext& ctx, PlacementChannel& channel, HoleLis
 
 }  // namespace
 
-void WritePlacement(run::ExportContext& ctx) {
+void WritePlacement(base::ExportContext& ctx) {
     HoleList holes;
     PlacementChannel channel(ctx);
     bool more = true;
-    if (!run::CompletesOrStops([&] { more = WriteComponents(ctx, channel, holes); })) {
-        run::CompletesOrStops([&] { channel.Release(ctx); });
+    if (!base::CompletesOrStops([&] { more = WriteComponents(ctx, channel, holes); })) {
+        base::CompletesOrStops([&] { channel.Release(ctx); });
         ctx.run.ContinueExport = false;
         ctx.ui.SetProgress(0);
-        run::ShowMessage(ctx, "An error occurred  reading component information", "OLE Read Error",
-                         run::MsgIcon::Information);
+        base::ShowMessage(ctx, "An error occurred  reading component information", "OLE Read Error",
+                         base::MsgIcon::Information);
         return;
     }
     if (!more) return;
     // From the via walk on nothing ends the writer: each of these skips what fails.
     AddViaHoles(ctx, holes);
     WriteDrilledHoles(ctx, holes);
-    if (!run::CompletesOrStops([&] { channel.Release(ctx); })) {
+    if (!base::CompletesOrStops([&] { channel.Release(ctx); })) {
         ctx.run.ContinueExport = false;
-        run::ShowMessage(ctx, "Error: Bad file name or Path", run::kAppTitle, run::MsgIcon::Critical);
+        base::ShowMessage(ctx, "Error: Bad file name or Path", base::kAppTitle, base::MsgIcon::Critical);
         return;
     }
     ShowCompletionMessage(ctx);
@@ -250,10 +250,10 @@ void WritePlacement(run::ExportContext& ctx) {
     ctx.ui.SetProgress(0);
 }
 
-bool IsExcludedByStem(const run::ExportOptions& options, const std::string& name) {
+bool IsExcludedByStem(const base::ExportOptions& options, const std::string& name) {
     for (const std::string* stem : {&options.Exclusion1, &options.Exclusion2, &options.Exclusion3, &options.Exclusion4}) {
         if (stem->empty()) continue;
-        if (run::StartsWithNoCase(name, *stem)) return true;
+        if (base::StartsWithNoCase(name, *stem)) return true;
     }
     return false;
 }

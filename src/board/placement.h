@@ -9,9 +9,9 @@ namespace corvane::board {
 
 // The placement section: every component not excluded gets its two-line record, its library
 // entry and a report line; then the drilled holes section and the completion message.
-void WritePlacement(run::ExportContext& ctx);
+void WritePlacement(base::ExportContext& ctx);
 
 // True when name begins with one of the non-empty stems Exclusion1..4, without regard to case.
-bool IsExcludedByStem(const run::ExportOptions& options, const std::string& name);
+bool IsExcludedByStem(const base::ExportOptions& options, const std::string& name);
 
 }  // namespace corvane::board

@@ -147,22 +147,22 @@ std::string LeafName(const std::string& path) {
 }
 
 // Applies the flags as the same choices made in the window. Returns an error text or empty.
-std::string ApplyFlags(const Flags& flags, run::ExportOptions& o, run::HostConnection& host,
-                       run::OutputFileNames& files, const run::LayerLists& layers, char separator,
+std::string ApplyFlags(const Flags& flags, base::ExportOptions& o, base::HostConnection& host,
+                       base::OutputFileNames& files, const driver::LayerLists& layers, char separator,
                        std::ostream& err) {
     if (const std::string* v = flags.Value("--idf")) {
         // The window takes any text, but text that is no number cannot head a file.
         double version = 0;
-        if (!run::IdfVersionNumber(*v, separator, version)) return "--idf takes a version number such as 2.0 or 3.0";
+        if (!driver::IdfVersionNumber(*v, separator, version)) return "--idf takes a version number such as 2.0 or 3.0";
         o.IDFSyntax = *v;
     }
     if (const std::string* v = flags.Value("--units")) {
-        if (*v == "mm") o.IDFUnits = run::kUnitsMm;
-        else if (*v == "thou") o.IDFUnits = run::kUnitsThou;
-        else if (*v == "inch") o.IDFUnits = run::kUnitsInch;
+        if (*v == "mm") o.IDFUnits = base::kUnitsMm;
+        else if (*v == "thou") o.IDFUnits = base::kUnitsThou;
+        else if (*v == "inch") o.IDFUnits = base::kUnitsInch;
         else return "--units takes mm, thou or inch";
         try {
-            run::UnitsChanged(o, host, layers, separator);
+            driver::UnitsChanged(o, host, layers, separator);
         } catch (const std::exception& e) {
             err << "Warning: the board layer's thickness could not be read: " << e.what() << '\n';
         }
@@ -196,7 +196,7 @@ std::string ApplyFlags(const Flags& flags, run::ExportOptions& o, run::HostConne
     }
     if (flags.Has("--areas")) o.chkAreas = 1;
     if (flags.Has("--strict")) o.chkStrictIdf = 1;
-    if (std::string problem = run::StrictUnitProblem(o); !problem.empty()) return problem;
+    if (std::string problem = base::StrictUnitProblem(o); !problem.empty()) return problem;
     if (const std::string* v = flags.Value("--out-dir")) {
         std::error_code ec;
         std::filesystem::create_directories(*v, ec);
@@ -211,8 +211,8 @@ std::string ApplyFlags(const Flags& flags, run::ExportOptions& o, run::HostConne
 }
 
 int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
-    run::SystemRegional systemRegional;
-    const run::Regional& regional = env.regional ? *env.regional : systemRegional;
+    base::SystemRegional systemRegional;
+    const base::Regional& regional = env.regional ? *env.regional : systemRegional;
     const char sep = regional.DecimalSeparator();
     ConsoleInteraction ui(err, flags.Has("--overwrite"), env.progressOnTerminal);
 
@@ -241,27 +241,27 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
         err << "corvane-idf: " << e.what() << '\n';
         return kExitNoDesign;
     }
-    run::HostConnection host;
-    design::ConnectToHost(host, app.get(), ui, settings.AllSheets);
+    base::HostConnection host;
+    driver::ConnectToHost(host, app.get(), ui, settings.AllSheets);
     if (!host.HostConnected) return kExitNoDesign;
 
-    run::ExportOptions options;
-    run::OutputFileNames files;
-    run::LayerLists layers;
+    base::ExportOptions options;
+    base::OutputFileNames files;
+    driver::LayerLists layers;
     bool pcb = false;
     try {
         if (!host.CurrentDesign) throw design::HostError("no design");
         pcb = host.CurrentDesign->GetType() == design::kPcbDesignType;
-        if (pcb) run::LoadDesignDefaults(options, host, files, layers, sep);
+        if (pcb) driver::LoadDesignDefaults(options, host, files, layers, sep);
     } catch (const std::exception&) {
         // as the window: the same message, and the export is possible only if the type was 1
     }
     if (!pcb || !host.CurrentDesign) {
         ui.MessageBox("Please ensure Cadstar is running and a PCB Design is loaded", "Check Cadstar",
-                      run::MsgIcon::Information, run::MsgButtons::Ok);
+                      base::MsgIcon::Information, base::MsgButtons::Ok);
         return kExitNoDesign;
     }
-    run::ApplyFormatDefaults(options, host, files);
+    driver::ApplyFormatDefaults(options, host, files);
     if (settings.IDFHeightAttribName.empty()) settings.IDFHeightAttribName = "height";
     options.IDFHeightAttribName = settings.IDFHeightAttribName;
     options.HeightAttribName = settings.IDFHeightAttribName;
@@ -269,7 +269,7 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
 
     // The default names only; names given on the command line stand as they are.
     const bool allGiven = flags.Value("--board-file") && flags.Value("--library-file") && flags.Value("--report-file");
-    if (!flags.Value("--out-dir") && !allGiven && run::PlaceOutputsBesideSnapshot(host, files, flags.design)) {
+    if (!flags.Value("--out-dir") && !allGiven && driver::PlaceOutputsBesideSnapshot(host, files, flags.design)) {
         const std::string beside = std::filesystem::path(flags.design).parent_path().string();
         err << "corvane-idf: the design's folder " << host.DesignDirectory << " does not exist here; the output "
             << "files go beside the snapshot" << (beside.empty() ? std::string() : " in " + beside) << "\n";
@@ -281,11 +281,11 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
         return kExitUsage;
     }
 
-    run::ExportRun runState;
-    run::OutputChannels channels;
-    run::ExportContext ctx{options, runState, host, files, channels, ui, regional, {}};
+    base::ExportRun runState;
+    base::OutputChannels channels;
+    base::ExportContext ctx{options, runState, host, files, channels, ui, regional, {}};
     ctx.designFile = flags.design;
-    bool finished = run::RunExport(ctx);
+    bool finished = driver::RunExport(ctx);
     if (!finished) return kExitStopped;
     out << "Board file:   " << files.BoardFileName << '\n'
         << "Library file: " << files.LibraryFileName << '\n'
@@ -302,7 +302,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return args.empty() ? kExitUsage : kExitOk;
     }
     if (args[0] == "--version") {
-        out << run::kProgramVersion << '\n';
+        out << base::kProgramVersion << '\n';
         return kExitOk;
     }
     if (args[0] == "check") return RunCheckCommand(args, out, err);

@@ -20,7 +20,7 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitNoDesign = 3;
 
 struct CliEnvironment {
-    const run::Regional* regional = nullptr;  // null: the process locale and the system clock
+    const base::Regional* regional = nullptr;  // null: the process locale and the system clock
     std::string programDirectory;             // where the settings file is looked for
     bool progressOnTerminal = false;          // draw a progress line on the error stream
     // How a command without a snapshot reaches the running host; empty: the platform's own way

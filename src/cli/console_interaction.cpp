@@ -22,19 +22,19 @@ void ConsoleInteraction::EndProgressLine() {
     }
 }
 
-run::MsgResult ConsoleInteraction::MessageBox(const std::string& text, const std::string& title, run::MsgIcon,
-                                              run::MsgButtons buttons) {
+base::MsgResult ConsoleInteraction::MessageBox(const std::string& text, const std::string& title, base::MsgIcon,
+                                              base::MsgButtons buttons) {
     EndProgressLine();
     err_ << title << ": " << ConsoleText(text);
-    if (buttons == run::MsgButtons::YesNo) {
+    if (buttons == base::MsgButtons::YesNo) {
         err_ << (answerYes_ ? " Yes (--overwrite)" : " No (give --overwrite to overwrite)") << '\n';
-        return answerYes_ ? run::MsgResult::Yes : run::MsgResult::No;
+        return answerYes_ ? base::MsgResult::Yes : base::MsgResult::No;
     }
     err_ << '\n';
-    return run::MsgResult::Ok;
+    return base::MsgResult::Ok;
 }
 
-std::string ConsoleInteraction::SaveFileDialog(const run::FileDialogRequest& request) {
+std::string ConsoleInteraction::SaveFileDialog(const base::FileDialogRequest& request) {
     EndProgressLine();
     err_ << request.title << ": no file chosen (no dialog on the command line)\n";
     return std::string();

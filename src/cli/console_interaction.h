@@ -8,14 +8,14 @@
 
 namespace corvane::cli {
 
-class ConsoleInteraction final : public run::UserInteraction {
+class ConsoleInteraction final : public base::UserInteraction {
 public:
     ConsoleInteraction(std::ostream& err, bool answerYes, bool showProgress)
         : err_(err), answerYes_(answerYes), showProgress_(showProgress) {}
 
-    run::MsgResult MessageBox(const std::string& text, const std::string& title, run::MsgIcon icon,
-                              run::MsgButtons buttons) override;
-    std::string SaveFileDialog(const run::FileDialogRequest& request) override;
+    base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon icon,
+                              base::MsgButtons buttons) override;
+    std::string SaveFileDialog(const base::FileDialogRequest& request) override;
     void SetPointer(int) override {}
     void SetProgress(double value) override;
 

@@ -19,14 +19,14 @@ namespace {
 
 // CORVANE_FIXED_REGIONAL="SEPARATOR YYYY-MM-DD hh:mm:ss" fixes the decimal separator and the clock,
 // so that a test run of the program writes the same files on every machine.
-std::optional<corvane::run::FixedRegional> FixedRegionalFromEnvironment() {
+std::optional<corvane::base::FixedRegional> FixedRegionalFromEnvironment() {
     const char* text = std::getenv("CORVANE_FIXED_REGIONAL");
-    corvane::run::DateTime t;
+    corvane::base::DateTime t;
     char separator = 0;
     if (!text || std::sscanf(text, "%c %d-%d-%d %d:%d:%d", &separator, &t.year, &t.month, &t.day, &t.hour,
                              &t.minute, &t.second) != 7)
         return std::nullopt;
-    return corvane::run::FixedRegional(separator, t);
+    return corvane::base::FixedRegional(separator, t);
 }
 
 }  // namespace

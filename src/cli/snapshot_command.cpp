@@ -36,7 +36,7 @@ int RunSnapshotCommand(const std::vector<std::string>& args, std::ostream&, std:
     }
     ConsoleInteraction ui(err, true, false);
     design::HostConnection host;
-    design::ConnectToHost(host, app.get(), ui);
+    driver::ConnectToHost(host, app.get(), ui);
     if (!host.HostConnected) return kExitNoDesign;
 
     std::ostringstream text;

@@ -5,7 +5,9 @@
 #include "base/number_format.h"
 #include "base/output_units.h"
 
-namespace corvane::run {
+namespace corvane::driver {
+
+using namespace base;
 
 namespace {
 
@@ -94,4 +96,4 @@ std::string LayerThicknessText(const design::Variant& thickness, char separator)
     return NumberText(value / kOutputUnits[kUnitsMm].divisor, separator);
 }
 
-}  // namespace corvane::run
+}  // namespace corvane::driver

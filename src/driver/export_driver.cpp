@@ -10,7 +10,9 @@
 #include "idf/idf_checker.h"
 #include "idf/idf_reader.h"
 
-namespace corvane::run {
+namespace corvane::driver {
+
+using namespace base;
 
 void ComputeUnitDivisor(ExportContext& ctx) {
     ctx.run.UnitDivisor = SelectedUnit(ctx.options).divisor;
@@ -97,4 +99,4 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
     return run.ContinueExport;
 }
 
-}  // namespace corvane::run
+}  // namespace corvane::driver

@@ -6,23 +6,23 @@
 
 #include "base/export_context.h"
 
-namespace corvane::run {
+namespace corvane::driver {
 
 // Sets UnitDivisor from the selected IDFUnits member: 100000 (mm), 2540 (thou), 1000000 (cm),
 // 2540000 (inch, or no member of 0 to 2 selected).
-void ComputeUnitDivisor(ExportContext& ctx);
+void ComputeUnitDivisor(base::ExportContext& ctx);
 
 // The section writers the driver calls; tests replace them to watch the sequence.
 struct ExportSections {
-    std::function<void(ExportContext&)> OpenOutputFiles;
-    std::function<void(ExportContext&)> WriteBoardOutline;
-    std::function<void(ExportContext&)> WriteAreas;
-    std::function<void(ExportContext&)> WritePlacement;
+    std::function<void(base::ExportContext&)> OpenOutputFiles;
+    std::function<void(base::ExportContext&)> WriteBoardOutline;
+    std::function<void(base::ExportContext&)> WriteAreas;
+    std::function<void(base::ExportContext&)> WritePlacement;
 };
 
 ExportSections DefaultSections();
 
 // Returns true when the export ran to its end with ContinueExport still set.
-bool RunExport(ExportContext& ctx, const ExportSections& sections = DefaultSections());
+bool RunExport(base::ExportContext& ctx, const ExportSections& sections = DefaultSections());
 
-}  // namespace corvane::run
+}  // namespace corvane::driver

@@ -6,7 +6,7 @@
 #include "base/number_format.h"
 #include "base/section_stop.h"
 
-namespace corvane::design {
+namespace corvane::driver {
 
 namespace {
 
@@ -21,10 +21,10 @@ bool DigitAt(const std::string& text, size_t index, int16_t& value) {
 int16_t ReleaseNumber(const std::string& version) {
     if (version.size() < 5) return 0;
     double value = 0;
-    if (!run::GeneralRead(std::string_view(version).substr(4), '.', value)) return 0;
+    if (!base::GeneralRead(std::string_view(version).substr(4), '.', value)) return 0;
     int16_t release = 0;
     // A number too large for 16 bits counts as no release number.
-    run::CompletesOrStops([&] { release = run::RoundToInt16(value); });
+    base::CompletesOrStops([&] { release = base::RoundToInt16(value); });
     return release;
 }
 
@@ -39,19 +39,19 @@ bool SplitDesignPath(const std::string& path, std::string& directory, std::strin
     return true;
 }
 
-void ConnectToHost(HostConnection& host, Application* runningHost, run::UserInteraction& ui,
+void ConnectToHost(design::HostConnection& host, design::Application* runningHost, base::UserInteraction& ui,
                    bool allSheets) {
     host.HostConnected = false;
     int16_t major = 0, minor = 0;
     try {
-        if (!runningHost) throw HostError("no running host");
+        if (!runningHost) throw design::HostError("no running host");
         host.HostApplication = runningHost;
         host.HostVersion = runningHost->GetCadstarVersion();
         if (!DigitAt(host.HostVersion, 0, major) || !DigitAt(host.HostVersion, 2, minor))
-            throw HostError("version text cannot be read");
-    } catch (const HostError&) {
+            throw design::HostError("version text cannot be read");
+    } catch (const design::HostError&) {
         ui.MessageBox("The Cadstar OLE Server could not be found\rPlease check that Cadstar 3.0.1 or later is running",
-                      "Cadstar OLE Server Not Found", run::MsgIcon::Information, run::MsgButtons::Ok);
+                      "Cadstar OLE Server Not Found", base::MsgIcon::Information, base::MsgButtons::Ok);
         return;
     }
     int16_t release = ReleaseNumber(host.HostVersion);
@@ -60,13 +60,13 @@ void ConnectToHost(HostConnection& host, Application* runningHost, run::UserInte
         std::string shown = host.HostVersion;
         try {
             shown = runningHost->GetCadstarVersion();
-        } catch (const HostError&) {
+        } catch (const design::HostError&) {
             // the text already read stands in for it
         }
         ui.MessageBox("This program requires Cadstar for Windows Version 3.0.1 or later\r"
                       "You are currently running Version " + shown + "    Please contact\r"
                       "your distributor to obtain an updated version of Cadstar for Windows",
-                      run::kAppTitle, run::MsgIcon::None, run::MsgButtons::Ok);
+                      base::kAppTitle, base::MsgIcon::None, base::MsgButtons::Ok);
         return;
     }
     host.HostConnected = true;
@@ -75,9 +75,9 @@ void ConnectToHost(HostConnection& host, Application* runningHost, run::UserInte
         std::string name = host.CurrentDesign->Name();
         if (!name.empty()) SplitDesignPath(name, host.DesignDirectory, host.DesignFileName);
         if (allSheets) host.CurrentDesign->AllSheets(true);
-    } catch (const HostError&) {
+    } catch (const design::HostError&) {
         // From here on a failure is silent: the window asks the design's type next.
     }
 }
 
-}  // namespace corvane::design
+}  // namespace corvane::driver

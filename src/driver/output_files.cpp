@@ -10,7 +10,9 @@
 #include "base/section_stop.h"
 #include "library/name_rules.h"
 
-namespace corvane::run {
+namespace corvane::driver {
+
+using namespace base;
 
 namespace {
 
@@ -231,4 +233,4 @@ void OpenOutputFiles(ExportContext& ctx) {
     }
 }
 
-}  // namespace corvane::run
+}  // namespace corvane::driver

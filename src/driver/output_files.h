@@ -5,17 +5,17 @@
 
 #include "base/export_context.h"
 
-namespace corvane::run {
+namespace corvane::driver {
 
 // Makes sure each output file may be written (overwrite question, save dialog), opens the board,
 // library and report files and writes their opening lines. Clears ContinueExport on failure; files
 // opened so far stay open for the driver to close.
-void OpenOutputFiles(ExportContext& ctx);
+void OpenOutputFiles(base::ExportContext& ctx);
 
 // Why the held output names cannot be used, or empty when they can: a name holding a control
 // character, or two of the three outputs (or an output and designFile) that are the same file,
 // compared by resolved path and, where both exist, by device and inode.
-std::string OutputNamesProblem(const ExportContext& ctx);
+std::string OutputNamesProblem(const base::ExportContext& ctx);
 
 // The IDF version as the header's number: "." is always its decimal point and the user's separator
 // is accepted besides. Returns false for text that is no number.
@@ -24,6 +24,6 @@ bool IdfVersionNumber(const std::string& text, char separator, double& version);
 // The board name of the header: the design file name without its four-character extension, or
 // "Job_Title" when it is shorter than 5 characters; then checked for invalid characters and with
 // spaces replaced.
-std::string BoardName(ExportContext& ctx);
+std::string BoardName(base::ExportContext& ctx);
 
-}  // namespace corvane::run
+}  // namespace corvane::driver

@@ -21,7 +21,7 @@ namespace {
 
 int16_t Checked16(int32_t value, const char* what) {
     if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
-        throw run::SectionStop(what);
+        throw base::SectionStop(what);
     return static_cast<int16_t>(value);
 }
 
@@ -30,13 +30,13 @@ int16_t Checked16(int32_t value, const char* what) {
 // and points it delivers short of the count stay at 0 with type 0.
 std::vector<outline::RawPoint> ReadOutlinePoints(design::Outline& shape, double x0, double y0) {
     const int16_t n = Checked16(shape.GetPtCount(), "outline point count does not fit in 16 bits");
-    if (n <= 0) throw run::SectionStop("outline without points");
+    if (n <= 0) throw base::SectionStop("outline without points");
     std::vector<outline::RawPoint> points(static_cast<size_t>(n));
     shape.Reset();
     design::Point* point = nullptr;
     size_t i = 0;
     while (shape.NextPt(point)) {
-        if (i >= points.size()) throw run::SectionStop("outline has more points than announced");
+        if (i >= points.size()) throw base::SectionStop("outline has more points than announced");
         points[i].x = point->GetPositionX() - x0;
         points[i].y = point->GetPositionY() - y0;
         points[i].type = point->GetPtType();
@@ -65,15 +65,15 @@ std::vector<outline::WrittenPoint> EntryLoops(std::vector<outline::RawPoint>& ra
     return points;
 }
 
-void ReportLine(run::ExportContext& ctx, design::Component& component, const std::string& text) {
+void ReportLine(base::ExportContext& ctx, design::Component& component, const std::string& text) {
     // The name as the placement lines show it.
     std::string name = component.Name();
-    run::CleanName(name);
+    base::CleanName(name);
     ctx.out.report.Text("Component " + name).Tab(20).Text(text).EndLine();
 }
 
 // The strict form: mirrored before the loops are turned, since mirroring reverses every loop.
-std::vector<outline::WrittenPoint> StrictEntryLoops(run::ExportContext& ctx, design::Component& component,
+std::vector<outline::WrittenPoint> StrictEntryLoops(base::ExportContext& ctx, design::Component& component,
                                                     std::vector<outline::RawPoint>& raw, bool bottom,
                                                     int32_t& loop) {
     outline::ApplyArcAngles(raw);
@@ -89,20 +89,20 @@ std::vector<outline::WrittenPoint> StrictEntryLoops(run::ExportContext& ctx, des
 // or "."), else as much of it as forms a number, written with ".".
 std::string StrictHeightText(const std::string& text, char separator) {
     double value = 0;
-    if (!run::GeneralRead(text, separator, value)) value = run::LenientRead(run::ReplaceCommas(text));
-    return run::NumberText(value, '.');
+    if (!base::GeneralRead(text, separator, value)) value = base::LenientRead(base::ReplaceCommas(text));
+    return base::NumberText(value, '.');
 }
 
-void WriteOpeningLines(run::ExportContext& ctx, const std::string& partName, const std::string& packageName,
+void WriteOpeningLines(base::ExportContext& ctx, const std::string& partName, const std::string& packageName,
                        const std::string& unitKeyword, const std::string& heightText) {
-    run::LineWriter& out = ctx.out.library;
+    base::LineWriter& out = ctx.out.library;
     const bool swap = ctx.options.chkSwapNames == 1;
     const std::string& first = swap ? packageName : partName;
     const std::string& second = swap ? partName : packageName;
     std::string height = ctx.options.Strict() ? StrictHeightText(heightText, ctx.Separator()) : heightText;
-    if (ctx.options.ReplaceNumberCommas()) height = run::ReplaceCommas(std::move(height));
+    if (ctx.options.ReplaceNumberCommas()) height = base::ReplaceCommas(std::move(height));
     out.Line(".ELECTRICAL");
-    if (run::CharacterCount(first) < 29) {
+    if (base::CharacterCount(first) < 29) {
         out.Text(first).Tab(30).Text(second).Tab(65).Text(unitKeyword).Tab(70).Text(height).EndLine();
     } else {
         // A long first name would push the columns apart; the fields are joined instead.
@@ -112,15 +112,15 @@ void WriteOpeningLines(run::ExportContext& ctx, const std::string& partName, con
 
 // Steps of a new entry once its key is recorded; every failure leaves through the caller's one
 // failure path.
-void WriteNewEntry(run::ExportContext& ctx, const std::string& partName, const std::string& packageName,
+void WriteNewEntry(base::ExportContext& ctx, const std::string& partName, const std::string& packageName,
                    design::Component& component, const AttributeList& attributes, const std::string& side,
                    double rotation, double& mountingOffset) {
-    const run::ExportOptions& o = ctx.options;
-    const bool bottom = run::EqualsNoCase(side, "BOTTOM");
+    const base::ExportOptions& o = ctx.options;
+    const bool bottom = base::EqualsNoCase(side, "BOTTOM");
     const double x0 = component.GetPositionX();
     const double y0 = component.GetPositionY();
     const ComponentExtent extent = ReadExtent(component);
-    const run::OutputUnit& unit = run::SelectedUnit(o);
+    const base::OutputUnit& unit = base::SelectedUnit(o);
 
     bool open = false;       // the opening lines have been written
     bool used = false;       // an outline (real or generated) has produced points
@@ -151,7 +151,7 @@ void WriteNewEntry(run::ExportContext& ctx, const std::string& partName, const s
     };
     const auto generateShape = [&] {
         if (ctx.run.GeneratedShapeCount == std::numeric_limits<int16_t>::max())
-            throw run::SectionStop("too many generated shapes");
+            throw base::SectionStop("too many generated shapes");
         ++ctx.run.GeneratedShapeCount;
         generated = true;
         return GeneratedShape(extent, x0, y0);
@@ -166,7 +166,7 @@ void WriteNewEntry(run::ExportContext& ctx, const std::string& partName, const s
             ++index;
             const std::string layer = shape->GetLayerName();
             const bool isOpen = shape->GetOpen();
-            const bool onLayer = run::EqualsNoCase(layer, o.IDFLayer) || run::EqualsNoCase(layer, o.BotIDFLayer);
+            const bool onLayer = base::EqualsNoCase(layer, o.IDFLayer) || base::EqualsNoCase(layer, o.BotIDFLayer);
             // Only the last outline can stand in for a missing shape, once it is clear that none
             // of the component's outlines is usable.
             const bool generate = o.chkAutoGen == 1 && index == count && !used && (isOpen || !onLayer);
@@ -208,14 +208,14 @@ void WriteNewEntry(run::ExportContext& ctx, const std::string& partName, const s
 
 }  // namespace
 
-void ResetLibraryParts(run::ExportRun& run) {
+void ResetLibraryParts(base::ExportRun& run) {
     run.LibraryPartNames.clear();
     run.LibraryPartKeys.clear();
     run.LibraryPartCount = 0;
 }
 
-bool RememberLibraryKey(run::ExportRun& run, const std::string& key, bool exactCase) {
-    const auto keyOf = [exactCase](const std::string& name) { return exactCase ? name : run::ToUpperAscii(name); };
+bool RememberLibraryKey(base::ExportRun& run, const std::string& key, bool exactCase) {
+    const auto keyOf = [exactCase](const std::string& name) { return exactCase ? name : base::ToUpperAscii(name); };
     // Only the first LibraryPartCount names count: whoever sets the count back also drops the rest.
     const size_t counted = run.LibraryPartCount > 0 ? static_cast<size_t>(run.LibraryPartCount) : 0;
     if (run.LibraryPartNames.size() > counted || run.LibraryPartKeys.size() != run.LibraryPartNames.size()) {
@@ -226,24 +226,24 @@ bool RememberLibraryKey(run::ExportRun& run, const std::string& key, bool exactC
     std::string upper = keyOf(key);
     if (run.LibraryPartKeys.count(upper) != 0) return false;
     if (run.LibraryPartCount == std::numeric_limits<int16_t>::max())
-        throw run::SectionStop("too many part types");
+        throw base::SectionStop("too many part types");
     run.LibraryPartKeys.insert(std::move(upper));
     run.LibraryPartNames.push_back(key);
     ++run.LibraryPartCount;
     return true;
 }
 
-void WriteLibraryEntry(run::ExportContext& ctx, std::string& partName, std::string& refName,
+void WriteLibraryEntry(base::ExportContext& ctx, std::string& partName, std::string& refName,
                        const std::string& altName, design::Component& component, const AttributeList& attributes,
                        const std::string& side, double rotation, double& mountingOffset) {
     std::string key;
     if (!PrepareNames(ctx, partName, refName, altName, component, key)) return;
     if (!RememberLibraryKey(ctx.run, key, ctx.options.Strict())) return;
-    if (!run::CompletesOrStops([&] { WriteNewEntry(ctx, partName, refName, component, attributes, side, rotation, mountingOffset); })) {
+    if (!base::CompletesOrStops([&] { WriteNewEntry(ctx, partName, refName, component, attributes, side, rotation, mountingOffset); })) {
         // The key stays recorded and what was written stays in the files; the placement writer
         // ends the run.
         ctx.run.ContinueExport = false;
-        run::ShowMessage(ctx, "An error occured reading a Component Outline", "Read Error", run::MsgIcon::Information);
+        base::ShowMessage(ctx, "An error occured reading a Component Outline", "Read Error", base::MsgIcon::Information);
     }
 }
 

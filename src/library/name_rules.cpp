@@ -17,32 +17,32 @@ bool HasSpace(const std::string& name) { return name.find(' ') != std::string::n
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
 // Shows the space message for a name that may neither be changed nor quoted and stops the export.
-void StopForSpaces(run::ExportContext& ctx, const std::string& title, const std::string& what,
+void StopForSpaces(base::ExportContext& ctx, const std::string& title, const std::string& what,
                    const std::string& name) {
-    run::ShowMessage(ctx,
+    base::ShowMessage(ctx,
                      what + " " + name + " includes spaces which are not allowed in IDF format\r" +
                          "Please try again with either the 'Replace Spaces with underscores' or 'Wrap names in "
                          "quote marks' options enabled",
-                     title, run::MsgIcon::Information);
+                     title, base::MsgIcon::Information);
     ctx.run.ContinueExport = false;
 }
 
 // Steps 2 and 5 of the preparation: spaces are either stopped at, replaced, or left for the
 // quote marks to protect. Returns false when the export was stopped.
-bool HandleSpaces(run::ExportContext& ctx, std::string& name, const std::string& title, const std::string& what) {
+bool HandleSpaces(base::ExportContext& ctx, std::string& name, const std::string& title, const std::string& what) {
     if (!HasSpace(name)) return true;
-    const run::ExportOptions& o = ctx.options;
+    const base::ExportOptions& o = ctx.options;
     if (o.chkReplaceSpaces != 1 && o.chkWrapNames != 1) {
         StopForSpaces(ctx, title, what, name);
         return false;
     }
-    if (o.chkReplaceSpaces == 1) name = run::ReplaceSpaces(std::move(name));
+    if (o.chkReplaceSpaces == 1) name = base::ReplaceSpaces(std::move(name));
     return true;
 }
 
 }  // namespace
 
-void CheckInvalidChars(run::ExportContext& ctx, std::string& name) {
+void CheckInvalidChars(base::ExportContext& ctx, std::string& name) {
     const size_t length = name.size();
     for (size_t i = 0; i < length; ++i) {
         if (!IsInvalidChar(name[i])) continue;
@@ -62,20 +62,20 @@ void CheckInvalidChars(run::ExportContext& ctx, std::string& name) {
     }
 }
 
-bool PrepareNames(run::ExportContext& ctx, std::string& partName, std::string& refName, const std::string& altName,
+bool PrepareNames(base::ExportContext& ctx, std::string& partName, std::string& refName, const std::string& altName,
                   design::Component& component, std::string& libraryKey) {
-    run::ExportOptions& o = ctx.options;
-    run::ExportRun& r = ctx.run;
+    base::ExportOptions& o = ctx.options;
+    base::ExportRun& r = ctx.run;
 
     // 1. A component without a part name gets one of its own, so it also gets its own entry.
     if (partName.empty()) {
-        if (r.NoPartCount == INT16_MAX) throw run::SectionStop("too many components without a part name");
+        if (r.NoPartCount == INT16_MAX) throw base::SectionStop("too many components without a part name");
         r.NoPartCount = static_cast<int16_t>(r.NoPartCount + 1);
         partName = "NO_PART_";
         partName += std::to_string(r.NoPartCount);
     } else if (o.chkReplaceNames == 1) {
         std::string number = component.GetPart()->GetNumber();
-        run::CleanName(number);
+        base::CleanName(number);
         if (!number.empty()) partName = number;
     }
 

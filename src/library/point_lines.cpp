@@ -23,20 +23,20 @@ double RoundToThousandths(double value) { return RoundHalfEven(value * 1000) / 1
 
 // A number text as it goes into a point line: with chkLocale the comma of a comma locale becomes a
 // point, as the target systems expect.
-std::string CoordinateText(const run::ExportContext& ctx, double value) {
-    return run::NumberText(value, ctx.Separator(), ctx.options.ReplaceNumberCommas());
+std::string CoordinateText(const base::ExportContext& ctx, double value) {
+    return base::NumberText(value, ctx.Separator(), ctx.options.ReplaceNumberCommas());
 }
 
-bool LeftOut(const run::ExportContext& ctx, int16_t loop) { return ctx.options.chkCutouts == 1 && loop > 0; }
+bool LeftOut(const base::ExportContext& ctx, int16_t loop) { return ctx.options.chkCutouts == 1 && loop > 0; }
 
 }  // namespace
 
-double ToOutputUnits(double designUnits, const run::OutputUnit& unit, int32_t unitDivisor, char separator) {
-    if (!unit.viaThou) return run::OutputLength(designUnits, unitDivisor);
-    double thou = run::OutputLength(designUnits, run::kOutputUnits[run::kUnitsThou].divisor);
-    std::string text = run::NumberText(thou, separator);
-    if (text.size() > 8 && !run::GeneralRead(std::string_view(text).substr(0, 8), separator, thou))
-        throw run::SectionStop("inch coordinate cannot be converted");
+double ToOutputUnits(double designUnits, const base::OutputUnit& unit, int32_t unitDivisor, char separator) {
+    if (!unit.viaThou) return base::OutputLength(designUnits, unitDivisor);
+    double thou = base::OutputLength(designUnits, base::kOutputUnits[base::kUnitsThou].divisor);
+    std::string text = base::NumberText(thou, separator);
+    if (text.size() > 8 && !base::GeneralRead(std::string_view(text).substr(0, 8), separator, thou))
+        throw base::SectionStop("inch coordinate cannot be converted");
     return thou / 1000;
 }
 
@@ -70,8 +70,8 @@ std::string PadRight(std::string text, size_t width) {
     return text;
 }
 
-void WritePointLines(run::ExportContext& ctx, std::vector<outline::WrittenPoint> points, PlanePoint circleCentre,
-                     bool bottom, double rotation, const run::OutputUnit& unit) {
+void WritePointLines(base::ExportContext& ctx, std::vector<outline::WrittenPoint> points, PlanePoint circleCentre,
+                     bool bottom, double rotation, const base::OutputUnit& unit) {
     const char sep = ctx.Separator();
     const int32_t divisor = ctx.run.UnitDivisor;
     // Strict IDF keeps the design's points: a quarter turn given as -90 or 450 is turned back
@@ -108,10 +108,10 @@ void WritePointLines(run::ExportContext& ctx, std::vector<outline::WrittenPoint>
                     x = CoordinateText(ctx, second.x);
                     y = CoordinateText(ctx, second.y);
                 } else {
-                    x = run::NumberItem(second.x, sep);
-                    y = run::NumberItem(second.y, sep);
+                    x = base::NumberItem(second.x, sep);
+                    y = base::NumberItem(second.y, sep);
                 }
-                outline::WritePointLine(ctx.out.library, secondLoop, sep, x, y, run::NumberItem(360, sep));
+                outline::WritePointLine(ctx.out.library, secondLoop, sep, x, y, base::NumberItem(360, sep));
             }
             continue;
         }
@@ -123,9 +123,9 @@ void WritePointLines(run::ExportContext& ctx, std::vector<outline::WrittenPoint>
 
         if (threePoint && j == 1 && std::fabs(p.angle) == 180) {
             // Built from plain number texts: the held line never passes through ReplaceCommas.
-            std::string line = PadRight(run::NumberText(p.loop, sep), 10) + run::NumberText(r.x, sep);
-            line = PadRight(std::move(line), 30) + run::NumberText(r.y, sep);
-            line = PadRight(std::move(line), 50) + run::NumberText(angle, sep);
+            std::string line = PadRight(base::NumberText(p.loop, sep), 10) + base::NumberText(r.x, sep);
+            line = PadRight(std::move(line), 30) + base::NumberText(r.y, sep);
+            line = PadRight(std::move(line), 50) + base::NumberText(angle, sep);
             held = true;
             heldLine = std::move(line);
             second = r;

@@ -21,7 +21,7 @@ struct PlanePoint {
 // A length in design units as output units. In inch the value goes through thou and keeps at most
 // the first 8 characters of its thou text, so the inch value carries no more digits than that.
 // Throws SectionStop when the length does not convert or the cut thou text cannot be read back.
-double ToOutputUnits(double designUnits, const run::OutputUnit& unit, int32_t unitDivisor, char separator);
+double ToOutputUnits(double designUnits, const base::OutputUnit& unit, int32_t unitDivisor, char separator);
 
 // Turns a point (output units) back by the component's rotation in degrees: by -rotation on the
 // top side, by +rotation on the bottom side, whose x arrives already mirrored. Rotations of exactly
@@ -36,7 +36,7 @@ std::string PadRight(std::string text, size_t width);
 // point as read from the host (relative to the component's position, x not yet mirrored): in IDF
 // 3.0 a three-point full circle is written as that centre and one point with the angle 360.
 // rotation in degrees; unit is the entry's output unit.
-void WritePointLines(run::ExportContext& ctx, std::vector<outline::WrittenPoint> points, PlanePoint circleCentre,
-                     bool bottom, double rotation, const run::OutputUnit& unit);
+void WritePointLines(base::ExportContext& ctx, std::vector<outline::WrittenPoint> points, PlanePoint circleCentre,
+                     bool bottom, double rotation, const base::OutputUnit& unit);
 
 }  // namespace corvane::library

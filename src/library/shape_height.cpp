@@ -14,24 +14,24 @@ namespace {
 // Attribute names that describe the design file rather than the part.
 bool IsHouseKeeping(const std::string& name) {
     static const char* const kEquals[] = {"DesInfo", "DrawnBy", "LastEdit", "RefFileName", "Version"};
-    if (run::StartsWithNoCase(name, "stv_") || run::StartsWithNoCase(name, "cl_")) return true;
+    if (base::StartsWithNoCase(name, "stv_") || base::StartsWithNoCase(name, "cl_")) return true;
     for (const char* n : kEquals)
-        if (run::EqualsNoCase(name, n)) return true;
+        if (base::EqualsNoCase(name, n)) return true;
     return false;
 }
 
-std::string HostHeightText(run::ExportContext& ctx, design::Component& component) {
+std::string HostHeightText(base::ExportContext& ctx, design::Component& component) {
     const char sep = ctx.Separator();
-    const std::string text = run::VariantText(component.GetHeight(), sep);
-    if (run::LenientRead(text) == -1) return "0";  // the host's "no height"
+    const std::string text = base::VariantText(component.GetHeight(), sep);
+    if (base::LenientRead(text) == -1) return "0";  // the host's "no height"
     double h = 0;
-    if (!run::GeneralRead(text, sep, h)) throw run::SectionStop("component height is no number");
-    h = run::OutputLength(h, ctx.run.UnitDivisor);
+    if (!base::GeneralRead(text, sep, h)) throw base::SectionStop("component height is no number");
+    h = base::OutputLength(h, ctx.run.UnitDivisor);
     // Read back with the user's separator, so that a comma locale keeps the fraction.
     double back = 0;
-    if (!run::GeneralRead(run::NumberText(h, sep), sep, back))
-        throw run::SectionStop("component height cannot be read back");
-    std::string out = run::NumberText(back, sep);
+    if (!base::GeneralRead(base::NumberText(h, sep), sep, back))
+        throw base::SectionStop("component height cannot be read back");
+    std::string out = base::NumberText(back, sep);
     if (out.size() > 8) out.resize(8);
     return out;
 }
@@ -57,18 +57,18 @@ std::vector<outline::RawPoint> GeneratedShape(const ComponentExtent& extent, dou
             {left, bottom, outline::kPtLoopEnd, 0}};
 }
 
-int HostMajorVersion(const run::ExportContext& ctx) {
+int HostMajorVersion(const base::ExportContext& ctx) {
     // The text the connection read: a running host's version does not change during an export,
     // and asking again for every new entry is one more host call each.
     const std::string& version = ctx.host.HostVersion;
     if (version.empty() || version[0] < '0' || version[0] > '9')
-        throw run::SectionStop("host version text does not start with a digit");
+        throw base::SectionStop("host version text does not start with a digit");
     return version[0] - '0';
 }
 
-EntryHeight ReadHeightAndProperties(run::ExportContext& ctx, design::Component& component,
-                                    const AttributeList& attributes, const run::OutputUnit& unit) {
-    const run::ExportOptions& o = ctx.options;
+EntryHeight ReadHeightAndProperties(base::ExportContext& ctx, design::Component& component,
+                                    const AttributeList& attributes, const base::OutputUnit& unit) {
+    const base::ExportOptions& o = ctx.options;
     const char sep = ctx.Separator();
     EntryHeight result;
     // Hosts before version 4 know no component height.
@@ -76,25 +76,25 @@ EntryHeight ReadHeightAndProperties(run::ExportContext& ctx, design::Component& 
 
     const std::string heightName = o.HeightAttribName;
     for (const auto& [name, attribute] : attributes) {
-        if (run::ContainsNoCase(name, heightName)) {
+        if (base::ContainsNoCase(name, heightName)) {
             // The attribute is taken as the user wrote it; a later one overrides an earlier one.
-            result.heightText = run::VariantText(attribute->Value(), sep);
-        } else if (run::EqualsNoCase(name, "ZOffset")) {
-            result.mountingOffset = run::LenientRead(run::VariantText(attribute->Value(), sep));
+            result.heightText = base::VariantText(attribute->Value(), sep);
+        } else if (base::EqualsNoCase(name, "ZOffset")) {
+            result.mountingOffset = base::LenientRead(base::VariantText(attribute->Value(), sep));
         } else if (!IsHouseKeeping(name)) {
-            result.properties.emplace_back(name, run::VariantText(attribute->Value(), sep));
+            result.properties.emplace_back(name, base::VariantText(attribute->Value(), sep));
         }
     }
 
     if (result.heightText == "0" && o.chkDefaultHeight == 1 && !o.DefaultHeight.empty())
         result.heightText = o.DefaultHeight;
     const std::string& h = result.heightText;
-    if (unit.millimetres && h.size() >= 2 && run::EqualsNoCase(std::string_view(h).substr(h.size() - 2), "mm"))
+    if (unit.millimetres && h.size() >= 2 && base::EqualsNoCase(std::string_view(h).substr(h.size() - 2), "mm"))
         result.heightText.resize(h.size() - 2);
     return result;
 }
 
-void WritePropertyLines(run::ExportContext& ctx, const PropertyList& properties) {
+void WritePropertyLines(base::ExportContext& ctx, const PropertyList& properties) {
     if (ctx.options.OutputProp != 1 || !ctx.options.IsIdf3()) return;
     const bool strict = ctx.options.Strict();
     // A quoted field has no escape for a quote inside it: strict IDF gets a single quote instead.
@@ -105,9 +105,9 @@ void WritePropertyLines(run::ExportContext& ctx, const PropertyList& properties)
     };
     for (const auto& [rawName, rawValue] : properties) {
         std::string name = rawName;
-        run::CleanName(name);
+        base::CleanName(name);
         std::string value = rawValue;
-        run::ReplaceControlChars(value);
+        base::ReplaceControlChars(value);
         // A value that was nothing but a line break says nothing.
         if (value == " ") continue;
         // Strict IDF: a property record needs its value, so an empty one is written as "".

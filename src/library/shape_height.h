@@ -44,17 +44,17 @@ struct EntryHeight {
 
 // The major version of the host: the first character of the version text the connection read.
 // Throws when that is no digit.
-int HostMajorVersion(const run::ExportContext& ctx);
+int HostMajorVersion(const base::ExportContext& ctx);
 
 // Height text, mounting offset and property list of a new entry, in the order of their rules:
 // the host's height (host version 4 and later) in output units, cut to 8 characters; the height
 // attribute's text as it stands; the default height for a height of "0"; "mm" dropped from a
 // millimetre height. attributes are the component's; unit is the entry's output unit. Host failures
 // throw.
-EntryHeight ReadHeightAndProperties(run::ExportContext& ctx, design::Component& component,
-                                    const AttributeList& attributes, const run::OutputUnit& unit);
+EntryHeight ReadHeightAndProperties(base::ExportContext& ctx, design::Component& component,
+                                    const AttributeList& attributes, const base::OutputUnit& unit);
 
 // The "PROP " lines of an IDF 3.0 entry (nothing for IDF 2.0 or when OutputProp is not set).
-void WritePropertyLines(run::ExportContext& ctx, const PropertyList& properties);
+void WritePropertyLines(base::ExportContext& ctx, const PropertyList& properties);
 
 }  // namespace corvane::library

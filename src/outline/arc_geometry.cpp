@@ -14,7 +14,7 @@ namespace {
 // The host's arithmetic raises on overflow and division by zero where IEEE arithmetic goes on
 // quietly; the callers report such a failure, so it must not pass as an infinite angle.
 double Checked(double value) {
-    if (!std::isfinite(value)) throw run::SectionStop("arc angle: arithmetic overflow");
+    if (!std::isfinite(value)) throw base::SectionStop("arc angle: arithmetic overflow");
     return value;
 }
 
@@ -55,7 +55,7 @@ double ArcAngle(int16_t direction, double x1, double y1, double xc, double yc, d
         angle = 180;
     } else {
         const double d = h < r ? std::sqrt(Checked(r * r - h * h)) : std::sqrt(Checked(h * h - r * r));
-        if (d == 0) throw run::SectionStop("arc angle: division by zero");
+        if (d == 0) throw base::SectionStop("arc angle: division by zero");
         angle = Checked(2 * std::atan(h / d) * (180 / pi));
         if (IsLongArc(direction, x1, y1, xc, yc, x3, y3)) angle = 360 - angle;
     }
@@ -67,11 +67,11 @@ void ApplyArcAngles(std::vector<RawPoint>& points) {
     const size_t n = points.size();
     for (size_t i = 0; i < n; ++i) {
         if (points[i].type != kPtArcCentre) continue;
-        if (i == 0 || i + 1 >= n) throw run::SectionStop("arc centre without a start or end point");
+        if (i == 0 || i + 1 >= n) throw base::SectionStop("arc centre without a start or end point");
         const RawPoint& s = points[i - 1];
         const RawPoint& e = points[i + 1];
         points[i].angle = ArcAngle(s.type, s.x, s.y, points[i].x, points[i].y, e.x, e.y);
-        points[i + 1].angle = run::RoundToInt16(points[i].angle);
+        points[i + 1].angle = base::RoundToInt16(points[i].angle);
     }
 }
 
@@ -80,7 +80,7 @@ std::vector<WrittenPoint> CompactOutline(const std::vector<RawPoint>& points, in
     out.reserve(points.size());
     for (const RawPoint& p : points) {
         if (p.type == kPtArcCentre) continue;
-        if (loop > std::numeric_limits<int16_t>::max()) throw run::SectionStop("loop number does not fit in 16 bits");
+        if (loop > std::numeric_limits<int16_t>::max()) throw base::SectionStop("loop number does not fit in 16 bits");
         out.push_back({p.x, p.y, static_cast<float>(p.angle), static_cast<int16_t>(loop)});
         if (p.type == kPtLoopEnd) ++loop;
     }
@@ -92,14 +92,14 @@ std::vector<WrittenPoint> OutlineLoops(std::vector<RawPoint>& points, int32_t& l
     return CompactOutline(points, loop);
 }
 
-void WritePointLine(run::LineWriter& out, int16_t loop, char separator, std::string_view x, std::string_view y,
+void WritePointLine(base::LineWriter& out, int16_t loop, char separator, std::string_view x, std::string_view y,
                     std::string_view angle) {
-    out.Text(run::NumberItem(loop, separator)).Tab(10).Text(x).Tab(30).Text(y).Tab(50).Text(angle).EndLine();
+    out.Text(base::NumberItem(loop, separator)).Tab(10).Text(x).Tab(30).Text(y).Tab(50).Text(angle).EndLine();
 }
 
 int16_t OutlinePointCount(int32_t count) {
     if (count < 0 || count > std::numeric_limits<int16_t>::max())
-        throw run::SectionStop("outline point count out of range");
+        throw base::SectionStop("outline point count out of range");
     return static_cast<int16_t>(count);
 }
 

@@ -115,7 +115,7 @@ std::vector<WrittenPoint> StrictLoops(const std::vector<RawPoint>& points, int32
     int32_t hostLoop = -1;
     for (const HostLoop& host : SplitLoops(points)) {
         ++hostLoop;
-        if (loop > std::numeric_limits<int16_t>::max()) throw run::SectionStop("loop number does not fit in 16 bits");
+        if (loop > std::numeric_limits<int16_t>::max()) throw base::SectionStop("loop number does not fit in 16 bits");
         const auto label = static_cast<int16_t>(loop);
         RawPoint centre;
         if (IsFullCircle(host, centre)) {

@@ -30,10 +30,10 @@ bool FileExists(const std::string& path) {
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
-std::string SettingsText(const Settings& s, const run::Regional& regional) {
-    const run::DateTime now = regional.Now();
+std::string SettingsText(const Settings& s, const base::Regional& regional) {
+    const base::DateTime now = regional.Now();
     std::vector<std::string> lines = {
-        std::string("Control file for Cadstar - IDF Translator version ") + run::kProgramVersion,
+        std::string("Control file for Cadstar - IDF Translator version ") + base::kProgramVersion,
         "Last updated at " + regional.LongTime(now) + " on " + regional.ShortDate(now),
         "",
         "[Settings]",
@@ -109,16 +109,16 @@ bool BooleanValue(std::string_view text, char separator, bool& value) {
     size_t first = text.find_first_not_of(' ');
     size_t last = text.find_last_not_of(' ');
     std::string_view word = first == std::string_view::npos ? std::string_view() : text.substr(first, last - first + 1);
-    if (run::EqualsNoCase(word, "True")) {
+    if (base::EqualsNoCase(word, "True")) {
         value = true;
         return true;
     }
-    if (run::EqualsNoCase(word, "False")) {
+    if (base::EqualsNoCase(word, "False")) {
         value = false;
         return true;
     }
     double number = 0;
-    if (!run::GeneralRead(word, separator, number)) return false;
+    if (!base::GeneralRead(word, separator, number)) return false;
     value = number != 0;
     return true;
 }
@@ -165,27 +165,27 @@ void LargeFontsChanged(Settings& settings) {
     settings.KeepOnTop = false;
 }
 
-bool WriteSettings(Settings& settings, const std::string& path, run::UserInteraction& ui,
-                   const run::Regional& regional) {
+bool WriteSettings(Settings& settings, const std::string& path, base::UserInteraction& ui,
+                   const base::Regional& regional) {
     if (!FileExists(path))
-        ui.MessageBox(kFirstRunText, "Create INI File", run::MsgIcon::Information, run::MsgButtons::Ok);
+        ui.MessageBox(kFirstRunText, "Create INI File", base::MsgIcon::Information, base::MsgButtons::Ok);
     if (settings.IDFCompSeparator.empty()) settings.IDFCompSeparator.assign(1, '&');
     if (ReplaceFile(path, SettingsText(settings, regional))) return true;
     ui.MessageBox("The INI file cannot be updated, please check that you have access rights\rto save / edit " + path,
-                  kAccessTitle, run::MsgIcon::Critical, run::MsgButtons::Ok);
+                  kAccessTitle, base::MsgIcon::Critical, base::MsgButtons::Ok);
     return false;
 }
 
-bool ReadSettings(Settings& settings, const std::string& path, run::UserInteraction& ui,
-                  const run::Regional& regional, bool createWhenMissing) {
+bool ReadSettings(Settings& settings, const std::string& path, base::UserInteraction& ui,
+                  const base::Regional& regional, bool createWhenMissing) {
     if (!FileExists(path)) {
         if (!createWhenMissing) return false;
         // A failed write has shown its own box; the read below then fails on the missing file.
         WriteSettings(settings, path, ui, regional);
     }
     auto readError = [&] {
-        ui.MessageBox("An error occurred reading the INI file", kAccessTitle, run::MsgIcon::Information,
-                      run::MsgButtons::Ok);
+        ui.MessageBox("An error occurred reading the INI file", kAccessTitle, base::MsgIcon::Information,
+                      base::MsgButtons::Ok);
         return false;
     };
     std::ifstream in(path, std::ios::binary);

@@ -35,13 +35,13 @@ void LargeFontsChanged(Settings& settings);
 // Writes the twelve lines and the IDF strict line after them (through a temporary file renamed over the old one, so a failure leaves
 // the previous file in place). Shows the first-run message when the file did not exist and the
 // access error box on failure. An empty IDFCompSeparator becomes "&" first.
-bool WriteSettings(Settings& settings, const std::string& path, run::UserInteraction& ui,
-                   const run::Regional& regional);
+bool WriteSettings(Settings& settings, const std::string& path, base::UserInteraction& ui,
+                   const base::Regional& regional);
 
 // Reads the file; when it is missing and createWhenMissing is set, writes it first (a missing file
 // without createWhenMissing returns false without a message). Shows the read error box on a line
 // that cannot be read or converted; the values before it are kept. Returns false on any failure.
-bool ReadSettings(Settings& settings, const std::string& path, run::UserInteraction& ui,
-                  const run::Regional& regional, bool createWhenMissing = true);
+bool ReadSettings(Settings& settings, const std::string& path, base::UserInteraction& ui,
+                  const base::Regional& regional, bool createWhenMissing = true);
 
 }  // namespace corvane::settings

@@ -48,7 +48,7 @@ QLabel* BoldLabel(const QString& text, double scale = 1.0) {
 
 }  // namespace
 
-First::First() : lblVersion_(new QLabel(QString::fromLatin1(run::kProgramVersion), this)) {
+First::First() : lblVersion_(new QLabel(QString::fromLatin1(base::kProgramVersion), this)) {
     setObjectName(QStringLiteral("First"));
     lblVersion_->setObjectName(QStringLiteral("lblVersion"));
 }

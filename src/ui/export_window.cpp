@@ -220,7 +220,7 @@ void ExportIDF::ShowWaitPointer(bool wait) {
 
 bool ExportIDF::StartHelpViewer(int topic) { return ui::StartHelpViewer(topic, Q(env_.programDirectory), env_.help); }
 
-std::string ExportIDF::OpenFileDialog(const run::FileDialogRequest& request) {
+std::string ExportIDF::OpenFileDialog(const base::FileDialogRequest& request) {
     if (env_.openDialog) return env_.openDialog(request);
     QFileDialog dialog(DialogOwner(), Q(request.title), Q(request.initialDirectory));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -28,14 +28,14 @@ class First;
 class OptionsWindow;
 
 struct WindowEnvironment {
-    run::UserInteraction* ui = nullptr;          // null: Qt message boxes and file dialogs
-    const run::Regional* regional = nullptr;     // null: the process locale and the system clock
+    base::UserInteraction* ui = nullptr;          // null: Qt message boxes and file dialogs
+    const base::Regional* regional = nullptr;     // null: the process locale and the system clock
     std::string programDirectory;                // where the settings file and the help file live
     design::Application* runningHost = nullptr;  // null: no host is running
     std::string snapshotPath;                    // a snapshot playing the host when none is running
     HelpLauncher help = SystemHelpLauncher();
     // The open-file dialog of "Open design snapshot..."; null: the Qt dialog.
-    std::function<std::string(const run::FileDialogRequest&)> openDialog;
+    std::function<std::string(const base::FileDialogRequest&)> openDialog;
 };
 
 class ExportIDF final : public QWidget, private window::MainWindowView {
@@ -47,8 +47,8 @@ public:
     void Load();
 
     window::MainWindowModel& Model() { return model_; }
-    const run::OutputFileNames& HeldFileNames() const { return model_.HeldFileNames(); }
-    const run::HostConnection& Host() const { return model_.Host(); }
+    const base::OutputFileNames& HeldFileNames() const { return model_.HeldFileNames(); }
+    const base::HostConnection& Host() const { return model_.Host(); }
     settings::Settings& CurrentSettings() { return model_.CurrentSettings(); }
     OptionsWindow* Options() const { return options_.get(); }
     AboutWindow* About() const { return about_.get(); }
@@ -72,7 +72,7 @@ private:
     void ShowProgress(int percent) override;
     void ShowWaitPointer(bool wait) override;
     bool StartHelpViewer(int topic) override;
-    std::string OpenFileDialog(const run::FileDialogRequest& request) override;
+    std::string OpenFileDialog(const base::FileDialogRequest& request) override;
     void EndProgram() override;
     void ShowPreviewAvailable(bool available) override;
     void OpenPreview(const std::string& boardFile, const std::string& libraryFile) override;
@@ -87,8 +87,8 @@ private:
     QWidget* DialogOwner();
 
     WindowEnvironment env_;
-    std::unique_ptr<run::UserInteraction> ownUi_;
-    run::SystemRegional systemRegional_;
+    std::unique_ptr<base::UserInteraction> ownUi_;
+    base::SystemRegional systemRegional_;
     std::unique_ptr<First> first_;
     window::MainWindowModel model_;
     bool waiting_ = false;

@@ -13,14 +13,14 @@
 namespace {
 
 // For --screenshot: nothing may wait for a person, so boxes are printed and answered at once.
-class PrintedInteraction final : public corvane::run::UserInteraction {
+class PrintedInteraction final : public corvane::base::UserInteraction {
 public:
-    corvane::run::MsgResult MessageBox(const std::string& text, const std::string& title, corvane::run::MsgIcon,
-                                       corvane::run::MsgButtons buttons) override {
+    corvane::base::MsgResult MessageBox(const std::string& text, const std::string& title, corvane::base::MsgIcon,
+                                       corvane::base::MsgButtons buttons) override {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), corvane::ui::S(corvane::ui::DisplayText(text)).c_str());
-        return buttons == corvane::run::MsgButtons::YesNo ? corvane::run::MsgResult::No : corvane::run::MsgResult::Ok;
+        return buttons == corvane::base::MsgButtons::YesNo ? corvane::base::MsgResult::No : corvane::base::MsgResult::Ok;
     }
-    std::string SaveFileDialog(const corvane::run::FileDialogRequest&) override { return std::string(); }
+    std::string SaveFileDialog(const corvane::base::FileDialogRequest&) override { return std::string(); }
     void SetPointer(int) override {}
     void SetProgress(double) override {}
 };
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     PrintedInteraction printed;
     if (!screenshotPath.isEmpty()) {
         env.ui = &printed;
-        env.openDialog = [](const corvane::run::FileDialogRequest&) { return std::string(); };
+        env.openDialog = [](const corvane::base::FileDialogRequest&) { return std::string(); };
     }
     corvane::ui::ExportIDF window(env);
     window.Load();

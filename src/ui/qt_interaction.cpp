@@ -9,12 +9,12 @@ namespace corvane::ui {
 
 namespace {
 
-QMessageBox::Icon BoxIcon(run::MsgIcon icon) {
+QMessageBox::Icon BoxIcon(base::MsgIcon icon) {
     switch (icon) {
-    case run::MsgIcon::Information: return QMessageBox::Information;
-    case run::MsgIcon::Critical: return QMessageBox::Critical;
-    case run::MsgIcon::Exclamation: return QMessageBox::Warning;
-    case run::MsgIcon::None: break;
+    case base::MsgIcon::Information: return QMessageBox::Information;
+    case base::MsgIcon::Critical: return QMessageBox::Critical;
+    case base::MsgIcon::Exclamation: return QMessageBox::Warning;
+    case base::MsgIcon::None: break;
     }
     return QMessageBox::NoIcon;
 }
@@ -48,17 +48,17 @@ QString QtNameFilter(const std::string& filter) {
     return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-run::MsgResult QtInteraction::MessageBox(const std::string& text, const std::string& title, run::MsgIcon icon,
-                                         run::MsgButtons buttons) {
-    const bool yesNo = buttons == run::MsgButtons::YesNo;
+base::MsgResult QtInteraction::MessageBox(const std::string& text, const std::string& title, base::MsgIcon icon,
+                                         base::MsgButtons buttons) {
+    const bool yesNo = buttons == base::MsgButtons::YesNo;
     QMessageBox box(BoxIcon(icon), Q(title), DisplayText(text),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, DialogParent());
     const int answer = box.exec();
-    if (!yesNo) return run::MsgResult::Ok;
-    return answer == QMessageBox::Yes ? run::MsgResult::Yes : run::MsgResult::No;
+    if (!yesNo) return base::MsgResult::Ok;
+    return answer == QMessageBox::Yes ? base::MsgResult::Yes : base::MsgResult::No;
 }
 
-std::string QtInteraction::SaveFileDialog(const run::FileDialogRequest& request) {
+std::string QtInteraction::SaveFileDialog(const base::FileDialogRequest& request) {
     QFileDialog dialog(DialogParent(), Q(request.title));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -23,15 +23,15 @@ QString DisplayText(const std::string& text);
 // cases because file names here are case-sensitive: "IDF Layout files (*.EMN *.emn)".
 QString QtNameFilter(const std::string& filter);
 
-class QtInteraction final : public run::UserInteraction {
+class QtInteraction final : public base::UserInteraction {
 public:
     // owner gives the window each box or dialog belongs to, which it is shown above; null or an
     // owner that gives null: the active window, when it takes input.
     explicit QtInteraction(std::function<QWidget*()> owner = {}) : owner_(std::move(owner)) {}
 
-    run::MsgResult MessageBox(const std::string& text, const std::string& title, run::MsgIcon icon,
-                              run::MsgButtons buttons) override;
-    std::string SaveFileDialog(const run::FileDialogRequest& request) override;
+    base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon icon,
+                              base::MsgButtons buttons) override;
+    std::string SaveFileDialog(const base::FileDialogRequest& request) override;
     void SetPointer(int) override {}
     void SetProgress(double) override {}
 

@@ -62,7 +62,7 @@ void RegisterClasses(HINSTANCE instance, WNDPROC mainProc, WNDPROC subProc) {
 
 ExportIdfWindow::ExportIdfWindow(WindowEnvironment env)
     : env_(std::move(env)),
-      systemRegional_(env_.regional ? nullptr : std::make_unique<run::SystemRegional>()),
+      systemRegional_(env_.regional ? nullptr : std::make_unique<base::SystemRegional>()),
       model_(*this, env_.ui ? *env_.ui : *this, env_.regional ? *env_.regional : *systemRegional_,
              env_.programDirectory) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -344,7 +344,7 @@ void ExportIdfWindow::ShowWaitPointer(bool wait) {
     SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(wait ? IDC_WAIT : IDC_ARROW)));
 }
 
-void ExportIdfWindow::SetPointer(int pointerCode) { ShowWaitPointer(pointerCode == run::kPointerHourglass); }
+void ExportIdfWindow::SetPointer(int pointerCode) { ShowWaitPointer(pointerCode == base::kPointerHourglass); }
 
 void ExportIdfWindow::SetProgress(double value) { ShowProgress(static_cast<int>(value)); }
 

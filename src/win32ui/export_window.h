@@ -70,9 +70,9 @@ struct WindowEnvironment {
     std::string programDirectory;
     std::string snapshotPath;                 // given as the program's argument
     design::Application* runningHost = nullptr;
-    run::UserInteraction* ui = nullptr;       // tests answer the boxes; null: real message boxes
-    const run::Regional* regional = nullptr;  // null: the system's
-    std::function<std::string(const run::FileDialogRequest&)> openDialog;  // tests; null: the system's
+    base::UserInteraction* ui = nullptr;       // tests answer the boxes; null: real message boxes
+    const base::Regional* regional = nullptr;  // null: the system's
+    std::function<std::string(const base::FileDialogRequest&)> openDialog;  // tests; null: the system's
     bool quitOnEnd = true;                    // the program ends its message loop on close
     // How help starts; tests replace them. The full path of winhlp32.exe or of the program that
     // opens .html files, empty when there is none; starting a command line.
@@ -87,7 +87,7 @@ std::wstring SystemHelpViewer();
 std::wstring SystemBrowser();
 bool StartProcess(const std::wstring& commandLine);
 
-class ExportIdfWindow final : public window::MainWindowView, public run::UserInteraction {
+class ExportIdfWindow final : public window::MainWindowView, public base::UserInteraction {
 public:
     explicit ExportIdfWindow(WindowEnvironment env);
     ~ExportIdfWindow() override;
@@ -118,15 +118,15 @@ public:
     void ShowProgress(int percent) override;
     void ShowWaitPointer(bool wait) override;
     bool StartHelpViewer(int topic) override;
-    std::string OpenFileDialog(const run::FileDialogRequest& request) override;
+    std::string OpenFileDialog(const base::FileDialogRequest& request) override;
     void EndProgram() override;
     void ShowPreviewAvailable(bool available) override;
     void OpenPreview(const std::string& boardFile, const std::string& libraryFile) override;
 
-    // run::UserInteraction: boxes and save dialogs owned by the window they belong to.
-    run::MsgResult MessageBox(const std::string& text, const std::string& title, run::MsgIcon icon,
-                              run::MsgButtons buttons) override;
-    std::string SaveFileDialog(const run::FileDialogRequest& request) override;
+    // base::UserInteraction: boxes and save dialogs owned by the window they belong to.
+    base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon icon,
+                              base::MsgButtons buttons) override;
+    std::string SaveFileDialog(const base::FileDialogRequest& request) override;
     void SetPointer(int pointerCode) override;
     void SetProgress(double value) override;
 
@@ -151,7 +151,7 @@ private:
     int FieldId(window::Field field) const;
 
     WindowEnvironment env_;
-    std::unique_ptr<run::Regional> systemRegional_;
+    std::unique_ptr<base::Regional> systemRegional_;
     window::MainWindowModel model_;
     HWND hwnd_ = nullptr;
     HWND tooltip_ = nullptr;

@@ -111,7 +111,7 @@ void ExportIdfWindow::BuildAbout(HWND hwnd) {
                         hwnd);
     SendMessageW(subtitle, WM_SETFONT, reinterpret_cast<WPARAM>(boldFont_), FALSE);
     Add(WC_STATICW, "Version: ", kChild | SS_RIGHT, -1, 10, 80, 170, 16, nullptr, hwnd);
-    Add(WC_STATICW, run::kProgramVersion, kChild, kIdVersion, 182, 80, 100, 16, nullptr, hwnd);
+    Add(WC_STATICW, base::kProgramVersion, kChild, kIdVersion, 182, 80, 100, 16, nullptr, hwnd);
     Add(WC_STATICW,
         "Corvane Cadstar to IDF Translator is a product of Drisko. Click here for more information about our other "
         "products and services.",
@@ -212,29 +212,29 @@ HWND ExportIdfWindow::DialogOwner() const {
     return hwnd_ && IsWindowVisible(hwnd_) ? hwnd_ : nullptr;
 }
 
-run::MsgResult ExportIdfWindow::MessageBox(const std::string& text, const std::string& title, run::MsgIcon icon,
-                                           run::MsgButtons buttons) {
+base::MsgResult ExportIdfWindow::MessageBox(const std::string& text, const std::string& title, base::MsgIcon icon,
+                                           base::MsgButtons buttons) {
     // A line break inside a message is a lone carriage return; the box wants CR LF.
     std::wstring body;
     for (wchar_t c : W(text)) {
         body.push_back(c);
         if (c == L'\r') body.push_back(L'\n');
     }
-    UINT flags = buttons == run::MsgButtons::YesNo ? MB_YESNO : MB_OK;
+    UINT flags = buttons == base::MsgButtons::YesNo ? MB_YESNO : MB_OK;
     switch (icon) {
-    case run::MsgIcon::Information: flags |= MB_ICONINFORMATION; break;
-    case run::MsgIcon::Critical: flags |= MB_ICONSTOP; break;
-    case run::MsgIcon::Exclamation: flags |= MB_ICONEXCLAMATION; break;
-    case run::MsgIcon::None: break;
+    case base::MsgIcon::Information: flags |= MB_ICONINFORMATION; break;
+    case base::MsgIcon::Critical: flags |= MB_ICONSTOP; break;
+    case base::MsgIcon::Exclamation: flags |= MB_ICONEXCLAMATION; break;
+    case base::MsgIcon::None: break;
     }
     const int answer = ::MessageBoxW(DialogOwner(), body.c_str(), W(title).c_str(), flags);
-    if (buttons != run::MsgButtons::YesNo) return run::MsgResult::Ok;
-    return answer == IDYES ? run::MsgResult::Yes : run::MsgResult::No;
+    if (buttons != base::MsgButtons::YesNo) return base::MsgResult::Ok;
+    return answer == IDYES ? base::MsgResult::Yes : base::MsgResult::No;
 }
 
 namespace {
 
-std::string FileDialog(HWND owner, const run::FileDialogRequest& request, bool save) {
+std::string FileDialog(HWND owner, const base::FileDialogRequest& request, bool save) {
     const std::wstring filter = DialogFilter(request.filter);
     const std::wstring title = W(request.title);
     std::wstring extension = W(request.defaultExtension);
@@ -265,11 +265,11 @@ std::string FileDialog(HWND owner, const run::FileDialogRequest& request, bool s
 
 }  // namespace
 
-std::string ExportIdfWindow::SaveFileDialog(const run::FileDialogRequest& request) {
+std::string ExportIdfWindow::SaveFileDialog(const base::FileDialogRequest& request) {
     return FileDialog(DialogOwner(), request, true);
 }
 
-std::string ExportIdfWindow::OpenFileDialog(const run::FileDialogRequest& request) {
+std::string ExportIdfWindow::OpenFileDialog(const base::FileDialogRequest& request) {
     if (env_.openDialog) return env_.openDialog(request);
     return FileDialog(DialogOwner(), request, false);
 }
@@ -309,7 +309,7 @@ void ExportIdfWindow::OpenPreview(const std::string& boardFile, const std::strin
     try {
         idf::WritePreviewFile(boardFile, libraryFile, U8(picture.wstring()));
     } catch (const std::exception& e) {
-        MessageBox(e.what(), "Preview", run::MsgIcon::Information, run::MsgButtons::Ok);
+        MessageBox(e.what(), "Preview", base::MsgIcon::Information, base::MsgButtons::Ok);
         return;
     }
     ShellExecuteW(hwnd_, L"open", picture.wstring().c_str(), nullptr, nullptr, SW_SHOWNORMAL);

@@ -19,7 +19,7 @@ constexpr Placement kLargeFontsPlacement{50, 50, 490, 500, false, true};
 
 int16_t Value(bool checked) { return checked ? 1 : 0; }
 
-int16_t* BoxValue(run::ExportOptions& o, Box box) {
+int16_t* BoxValue(base::ExportOptions& o, Box box) {
     switch (box) {
     case Box::chkAutoGen: return &o.chkAutoGen;
     case Box::chkDefaultHeight: return &o.chkDefaultHeight;
@@ -35,7 +35,7 @@ int16_t* BoxValue(run::ExportOptions& o, Box box) {
 }
 
 // The option a text field carries; the file fields carry none (the held names are separate).
-std::string* FieldValue(run::ExportOptions& o, Field field) {
+std::string* FieldValue(base::ExportOptions& o, Field field) {
     switch (field) {
     case Field::IDFLayer: return &o.IDFLayer;
     case Field::BotIDFLayer: return &o.BotIDFLayer;
@@ -68,7 +68,7 @@ constexpr Field kOptionFields[] = {Field::BoardThickness, Field::HeightAttribNam
 // spot, which on a real desktop costs about half a millisecond: the bar is told only when the whole
 // percentage it shows changes, and then at most every kRepaintInterval (its reset to 0 at once).
 // What is still pending is shown when the export ends.
-class MainWindowModel::ExportInteraction final : public run::UserInteraction {
+class MainWindowModel::ExportInteraction final : public base::UserInteraction {
 public:
     static constexpr std::chrono::milliseconds kRepaintInterval{40};
 
@@ -78,15 +78,15 @@ public:
         if (waiting_) model_.view_.ShowWaitPointer(false);
     }
 
-    run::MsgResult MessageBox(const std::string& text, const std::string& title, run::MsgIcon icon,
-                              run::MsgButtons buttons) override {
+    base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon icon,
+                              base::MsgButtons buttons) override {
         return model_.ui_.MessageBox(text, title, icon, buttons);
     }
-    std::string SaveFileDialog(const run::FileDialogRequest& request) override {
+    std::string SaveFileDialog(const base::FileDialogRequest& request) override {
         return model_.ui_.SaveFileDialog(CompleteSaveRequest(request));
     }
     void SetPointer(int code) override {
-        const bool wait = code == run::kPointerHourglass;
+        const bool wait = code == base::kPointerHourglass;
         if (wait != waiting_) model_.view_.ShowWaitPointer(wait);
         waiting_ = wait;
         model_.ui_.SetPointer(code);
@@ -115,7 +115,7 @@ private:
     bool waiting_ = false;
 };
 
-run::FileDialogRequest CompleteSaveRequest(run::FileDialogRequest request) {
+base::FileDialogRequest CompleteSaveRequest(base::FileDialogRequest request) {
     if (request.defaultExtension.empty()) {
         const size_t star = request.filter.rfind("*.");
         if (star != std::string::npos) {
@@ -140,7 +140,7 @@ run::FileDialogRequest CompleteSaveRequest(run::FileDialogRequest request) {
     return request;
 }
 
-MainWindowModel::MainWindowModel(MainWindowView& view, run::UserInteraction& ui, const run::Regional& regional,
+MainWindowModel::MainWindowModel(MainWindowView& view, base::UserInteraction& ui, const base::Regional& regional,
                                  std::string programDirectory)
     : view_(view), ui_(ui), regional_(regional), programDirectory_(std::move(programDirectory)) {}
 
@@ -148,7 +148,7 @@ MainWindowModel::~MainWindowModel() = default;
 
 std::string MainWindowModel::SettingsPath() const { return settings::SettingsFilePath(programDirectory_); }
 
-std::string MainWindowModel::Title() const { return std::string(run::kAppTitle) + " " + run::kProgramVersion; }
+std::string MainWindowModel::Title() const { return std::string(base::kAppTitle) + " " + base::kProgramVersion; }
 
 bool MainWindowModel::IsShown(SubWindow window) const { return shown_[static_cast<int>(window)]; }
 
@@ -192,14 +192,14 @@ void MainWindowModel::Connect(const HostSource& source) {
         if (!LoadSnapshotHost(source.snapshotPath)) return;
         app = snapshotHost_.get();
     }
-    design::ConnectToHost(host_, app, ui_, settings_.AllSheets);
+    driver::ConnectToHost(host_, app, ui_, settings_.AllSheets);
     if (host_.HostConnected || app) return;
 
     const std::string chosen =
         view_.OpenFileDialog({kSnapshotDialogTitle, kSnapshotFilter, ".json", "", ""});
     if (chosen.empty() || !LoadSnapshotHost(chosen)) return;
-    host_ = run::HostConnection{};
-    design::ConnectToHost(host_, snapshotHost_.get(), ui_, settings_.AllSheets);
+    host_ = base::HostConnection{};
+    driver::ConnectToHost(host_, snapshotHost_.get(), ui_, settings_.AllSheets);
 }
 
 bool MainWindowModel::LoadSnapshotHost(const std::string& path) {
@@ -208,7 +208,7 @@ bool MainWindowModel::LoadSnapshotHost(const std::string& path) {
         snapshotPath_ = path;
         return true;
     } catch (const design::SnapshotError& e) {
-        ui_.MessageBox(e.what(), run::kAppTitle, run::MsgIcon::Critical, run::MsgButtons::Ok);
+        ui_.MessageBox(e.what(), base::kAppTitle, base::MsgIcon::Critical, base::MsgButtons::Ok);
         return false;
     }
 }
@@ -231,7 +231,7 @@ void MainWindowModel::ReadDesign() {
 
 void MainWindowModel::ShowCheckCadstar() {
     ui_.MessageBox("Please ensure Cadstar is running and a PCB Design is loaded", "Check Cadstar",
-                   run::MsgIcon::Information, run::MsgButtons::Ok);
+                   base::MsgIcon::Information, base::MsgButtons::Ok);
 }
 
 void MainWindowModel::SetStartEnabled(bool enabled) {
@@ -254,7 +254,7 @@ void MainWindowModel::ShowDesignValues() {
 
 void MainWindowModel::LoadDesignDefaults() {
     try {
-        run::LoadDesignDefaults(options_, host_, files_, layers_, regional_.DecimalSeparator());
+        driver::LoadDesignDefaults(options_, host_, files_, layers_, regional_.DecimalSeparator());
     } catch (...) {
         ShowDesignValues();  // what was read before the failure stays
         throw;
@@ -263,10 +263,10 @@ void MainWindowModel::LoadDesignDefaults() {
 }
 
 void MainWindowModel::ApplyFormatDefaults() {
-    run::ApplyFormatDefaults(options_, host_, files_);
+    driver::ApplyFormatDefaults(options_, host_, files_);
     // A snapshot from another machine names a design folder that is not here: the default names
     // go beside the snapshot, as on the command line, not into the current folder.
-    if (!snapshotPath_.empty()) run::PlaceOutputsBesideSnapshot(host_, files_, snapshotPath_);
+    if (!snapshotPath_.empty()) driver::PlaceOutputsBesideSnapshot(host_, files_, snapshotPath_);
     view_.ShowText(Field::IDFSyntax, options_.IDFSyntax);
     view_.ShowText(Field::IDFDesignFile, files_.BoardFileName);
     view_.ShowText(Field::IDFLibraryFile, files_.LibraryFileName);
@@ -275,11 +275,11 @@ void MainWindowModel::ApplyFormatDefaults() {
 void MainWindowModel::UnitsChanged() {
     const char separator = regional_.DecimalSeparator();
     try {
-        run::UnitsChanged(options_, host_, layers_, separator);
+        driver::UnitsChanged(options_, host_, layers_, separator);
     } catch (const std::exception&) {
         // The layer's thickness is overwritten by 1.6 mm before the conversion anyway, so a host
         // that cannot give it changes nothing: convert without asking it.
-        run::UnitsChanged(options_, host_, run::LayerLists{}, separator);
+        driver::UnitsChanged(options_, host_, driver::LayerLists{}, separator);
     }
     view_.ShowText(Field::BoardThickness, options_.BoardThickness);
 }
@@ -293,7 +293,7 @@ void MainWindowModel::BoxClicked(Box box, bool checked) {
     *BoxValue(options_, box) = Value(checked);
     switch (box) {
     case Box::chkExportPins:
-        if (checked) ui_.MessageBox(kPinsCautionText, "CAUTION!!", run::MsgIcon::Information, run::MsgButtons::Ok);
+        if (checked) ui_.MessageBox(kPinsCautionText, "CAUTION!!", base::MsgIcon::Information, base::MsgButtons::Ok);
         break;
     case Box::chkExcludeNames:
         stemsEnabled_ = checked;  // the stems keep their texts
@@ -338,16 +338,16 @@ void MainWindowModel::StartProcessing() {
     exporting_ = true;
     SetPreviewAvailable(false);
     WriteSettingsFile();
-    run::ExportOptions options = options_;
+    base::ExportOptions options = options_;
     options.IDFHeightAttribName = settings_.IDFHeightAttribName;
     options.IDFCompSeparator = settings_.IDFCompSeparator;
-    const run::OutputFileNames before = files_;
+    const base::OutputFileNames before = files_;
     bool finished = false;
     {
         ExportInteraction exportUi(*this);
-        run::ExportContext ctx{options, run_, host_, files_, channels_, exportUi, regional_, {}};
+        base::ExportContext ctx{options, run_, host_, files_, channels_, exportUi, regional_, {}};
         ctx.designFile = snapshotPath_;  // an output that is the snapshot itself is refused
-        finished = run::RunExport(ctx);
+        finished = driver::RunExport(ctx);
     }
     // The export's file questions may have chosen other names; text typed into a field that the
     // export did not replace stays as typed.
@@ -370,8 +370,8 @@ void MainWindowModel::PreviewClicked() {
 
 void MainWindowModel::ShowHelpTopic(int topic) {
     if (!view_.StartHelpViewer(topic))
-        ui_.MessageBox("An error occurred trying to open the Help file", "File Error", run::MsgIcon::Information,
-                       run::MsgButtons::Ok);
+        ui_.MessageBox("An error occurred trying to open the Help file", "File Error", base::MsgIcon::Information,
+                       base::MsgButtons::Ok);
 }
 
 void MainWindowModel::HelpClicked() { ShowHelpTopic(kHelpMainWindow); }

@@ -74,7 +74,7 @@ inline constexpr int kHelpAboutButton = 12;
 inline constexpr int kHelpMainWindow = 13;
 
 // What the model asks of the window that shows it. Message boxes and save dialogs go through the
-// run::UserInteraction the model is given, like the export's own.
+// base::UserInteraction the model is given, like the export's own.
 class MainWindowView {
 public:
     virtual ~MainWindowView() = default;
@@ -97,7 +97,7 @@ public:
     // Starts the help viewer at a topic; false when it cannot be started.
     virtual bool StartHelpViewer(int topic) = 0;
     // An open-file dialog; the chosen name, or an empty text when cancelled.
-    virtual std::string OpenFileDialog(const run::FileDialogRequest& request) = 0;
+    virtual std::string OpenFileDialog(const base::FileDialogRequest& request) = 0;
     // Every window closes and the program ends.
     virtual void EndProgram() = 0;
     // Whether the preview of the last export can be opened (shown as the "Preview" button).
@@ -114,7 +114,7 @@ struct HostSource {
 
 class MainWindowModel {
 public:
-    MainWindowModel(MainWindowView& view, run::UserInteraction& ui, const run::Regional& regional,
+    MainWindowModel(MainWindowView& view, base::UserInteraction& ui, const base::Regional& regional,
                     std::string programDirectory);
     ~MainWindowModel();
     MainWindowModel(const MainWindowModel&) = delete;
@@ -155,10 +155,10 @@ public:
     void AboutClosed();  // its "Close" button or its own close control
     void InfoClosed();
 
-    const run::ExportOptions& Options() const { return options_; }
-    const run::OutputFileNames& HeldFileNames() const { return files_; }
-    const run::HostConnection& Host() const { return host_; }
-    const run::LayerLists& Layers() const { return layers_; }
+    const base::ExportOptions& Options() const { return options_; }
+    const base::OutputFileNames& HeldFileNames() const { return files_; }
+    const base::HostConnection& Host() const { return host_; }
+    const driver::LayerLists& Layers() const { return layers_; }
     settings::Settings& CurrentSettings() { return settings_; }
     const settings::Settings& CurrentSettings() const { return settings_; }
     bool IsShown(SubWindow window) const;
@@ -190,18 +190,18 @@ private:
     void SetPreviewAvailable(bool available);
 
     MainWindowView& view_;
-    run::UserInteraction& ui_;
-    const run::Regional& regional_;
+    base::UserInteraction& ui_;
+    const base::Regional& regional_;
     std::string programDirectory_;
 
-    run::ExportOptions options_;  // the controls' values, the fixed settings among them
-    run::HostConnection host_;
+    base::ExportOptions options_;  // the controls' values, the fixed settings among them
+    base::HostConnection host_;
     std::unique_ptr<design::Application> snapshotHost_;  // a snapshot playing the host
     std::string snapshotPath_;                           // its file; empty for a running host
-    run::OutputFileNames files_;
-    run::LayerLists layers_;
-    run::ExportRun run_;
-    run::OutputChannels channels_;
+    base::OutputFileNames files_;
+    driver::LayerLists layers_;
+    base::ExportRun run_;
+    base::OutputChannels channels_;
     settings::Settings settings_;
 
     bool startEnabled_ = false;
@@ -217,7 +217,7 @@ private:
 // Completes the save dialog that follows a refused overwrite: a relative held name is resolved
 // against the current folder, so the dialog opens in the folder of the file it would replace, and
 // a dialog without a default extension gets the one of its filter's pattern ("*.EMN" gives ".emn").
-run::FileDialogRequest CompleteSaveRequest(run::FileDialogRequest request);
+base::FileDialogRequest CompleteSaveRequest(base::FileDialogRequest request);
 
 // The message texts and the captions the window shows.
 inline constexpr const char* kPinsCautionText =

@@ -21,7 +21,7 @@ struct Result {
 };
 
 Result Cli(std::vector<std::string> args) {
-    corvane::run::FixedRegional regional('.', corvane::run::DateTime{2026, 12, 13, 9, 5, 7});
+    corvane::base::FixedRegional regional('.', corvane::base::DateTime{2026, 12, 13, 9, 5, 7});
     corvane::cli::CliEnvironment env;
     env.regional = &regional;
     std::ostringstream out, err;
@@ -287,7 +287,7 @@ TEST(CommandLine, VersionThatIsNoNumberIsAUsageErrorAndExportHelpHelps) {
 TEST(CommandLine, ProgressLineIsAlwaysEnded) {
     fs::path dir = Scratch("progress");
     std::string path = Write(dir / "many.json", ManyComponents("P", 300));
-    corvane::run::FixedRegional regional('.', corvane::run::DateTime{2026, 12, 13, 9, 5, 7});
+    corvane::base::FixedRegional regional('.', corvane::base::DateTime{2026, 12, 13, 9, 5, 7});
     corvane::cli::CliEnvironment env;
     env.regional = &regional;
     env.progressOnTerminal = true;

@@ -17,7 +17,7 @@ TEST(CommaLocale, SampleDesignWithAPointHoleAttributeExportsToItsEnd) {
         SCOPED_TRACE(separator);
         const fs::path dir = fs::path(testing::TempDir()) / (std::string("comma_locale_") + (separator == ',' ? "c" : "p"));
         fs::remove_all(dir);
-        corvane::run::FixedRegional regional(separator, corvane::run::DateTime{2026, 12, 13, 9, 5, 7});
+        corvane::base::FixedRegional regional(separator, corvane::base::DateTime{2026, 12, 13, 9, 5, 7});
         corvane::cli::CliEnvironment env;
         env.regional = &regional;
         std::ostringstream out, err;

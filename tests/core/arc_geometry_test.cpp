@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ArcAngleTest, testing::ValuesIn(kArcCases),
 
 TEST(ArcAngleFailureTest, OverflowIsAnArithmeticFailure) {
     const double huge = std::numeric_limits<double>::max();
-    EXPECT_THROW(ArcAngle(7, huge, 0, -huge, 0, 0, huge), run::SectionStop);
+    EXPECT_THROW(ArcAngle(7, huge, 0, -huge, 0, 0, huge), base::SectionStop);
 }
 
 RawPoint P(double x, double y, int16_t type = 0) { return RawPoint{x, y, type, 0}; }
@@ -119,8 +119,8 @@ TEST(OutlinePassesTest, EndPointAngleRoundsHalvesToEven) {
 TEST(OutlinePassesTest, CentreFirstOrLastIsRejected) {
     std::vector<RawPoint> first = {P(0, 0, 5), P(1, 0)};
     std::vector<RawPoint> last = {P(0, 0, 7), P(1, 0, 5)};
-    EXPECT_THROW(ApplyArcAngles(first), run::SectionStop);
-    EXPECT_THROW(ApplyArcAngles(last), run::SectionStop);
+    EXPECT_THROW(ApplyArcAngles(first), base::SectionStop);
+    EXPECT_THROW(ApplyArcAngles(last), base::SectionStop);
 }
 
 }  // namespace

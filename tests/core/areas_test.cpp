@@ -13,7 +13,7 @@ namespace corvane::board {
 namespace {
 
 using design::memory::MemArea;
-using run::MsgIcon;
+using base::MsgIcon;
 using test::TestExport;
 
 std::string Sp(int n) { return std::string(static_cast<size_t>(n), ' '); }
@@ -214,10 +214,10 @@ TEST(AreasTest, DriverRunsAreasBetweenOutlineAndPlacement) {
         AddArea(t, 1, {{0, 0}});
         if (failing) t.design().fails.FailOn("GetAreas");
         bool placed = false;
-        run::ExportSections sections = run::DefaultSections();
-        sections.OpenOutputFiles = [](run::ExportContext&) {};  // the channels are open in memory
-        sections.WritePlacement = [&](run::ExportContext&) { placed = true; };
-        EXPECT_EQ(run::RunExport(t.ctx, sections), !failing);
+        driver::ExportSections sections = driver::DefaultSections();
+        sections.OpenOutputFiles = [](base::ExportContext&) {};  // the channels are open in memory
+        sections.WritePlacement = [&](base::ExportContext&) { placed = true; };
+        EXPECT_EQ(driver::RunExport(t.ctx, sections), !failing);
         EXPECT_EQ(placed, !failing);
         EXPECT_FALSE(t.out.board.IsOpen());
         const std::string outline = ".BOARD_OUTLINE" + kEol + "1.6" + kEol + " 0 " + Sp(6) + "0" + Sp(19) + "0" +

@@ -12,7 +12,7 @@
 namespace corvane::board {
 namespace {
 
-using run::MsgIcon;
+using base::MsgIcon;
 using test::TestExport;
 
 // The host's points are move-only objects; fixtures list them as plain values.

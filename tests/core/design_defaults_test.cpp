@@ -7,8 +7,10 @@
 #include "driver/design_defaults.h"
 #include "test_support.h"
 
-namespace corvane::run {
+namespace corvane::driver {
 namespace {
+
+using namespace base;
 
 using design::memory::MemLayer;
 using test::TestExport;
@@ -96,4 +98,4 @@ TEST(DesignDefaults, UnitsChangedWritesTheThicknessForTheUnit) {
 }
 
 }  // namespace
-}  // namespace corvane::run
+}  // namespace corvane::driver

@@ -24,7 +24,7 @@ using corvane::design::memory::MemComponent;
 using corvane::design::memory::MemNet;
 using corvane::design::memory::MemPin;
 using corvane::design::memory::MemVia;
-using corvane::run::MsgIcon;
+using corvane::base::MsgIcon;
 using corvane::test::Cols;
 using corvane::test::TestExport;
 

@@ -19,9 +19,9 @@ struct RecordingSections {
     std::string failing;
     bool throwInstead = false;
 
-    run::ExportSections Make() {
+    driver::ExportSections Make() {
         auto section = [this](const char* name) {
-            return [this, name](run::ExportContext& ctx) {
+            return [this, name](base::ExportContext& ctx) {
                 calls.push_back(name);
                 if (failing == name) {
                     if (throwInstead) throw std::runtime_error("boom");
@@ -41,7 +41,7 @@ TEST(ExportDriver, UnitDivisorFollowsTheFirstSelectedUnit) {
     for (const Row& row : rows) {
         TestExport t;
         t.options.IDFUnits = row.units;
-        run::ComputeUnitDivisor(t.ctx);
+        driver::ComputeUnitDivisor(t.ctx);
         EXPECT_EQ(t.run.UnitDivisor, row.divisor) << row.units;
     }
 }
@@ -69,11 +69,11 @@ TEST(ExportDriver, SectionSequenceAndStopRules) {
         t.run.ContinueExport = false;  // a stopped earlier run must not stop this one
         RecordingSections sections;
         sections.failing = row.failing;
-        EXPECT_EQ(run::RunExport(t.ctx, sections.Make()), row.finished);
+        EXPECT_EQ(driver::RunExport(t.ctx, sections.Make()), row.finished);
         EXPECT_EQ(sections.calls, row.expected);
         EXPECT_EQ(t.run.NoPartCount, 0);
         EXPECT_FALSE(t.run.InvalidNamesFound);
-        EXPECT_EQ(t.ui.pointers, (std::vector<int>{run::kPointerHourglass, run::kPointerDefault}));
+        EXPECT_EQ(t.ui.pointers, (std::vector<int>{base::kPointerHourglass, base::kPointerDefault}));
         EXPECT_FALSE(t.out.board.IsOpen());
         EXPECT_FALSE(t.out.library.IsOpen());
         EXPECT_FALSE(t.out.report.IsOpen());
@@ -85,11 +85,11 @@ TEST(ExportDriver, AnUncaughtErrorStillEndsTheRunCleanly) {
     RecordingSections sections;
     sections.failing = "outline";
     sections.throwInstead = true;
-    EXPECT_FALSE(run::RunExport(t.ctx, sections.Make()));
+    EXPECT_FALSE(driver::RunExport(t.ctx, sections.Make()));
     EXPECT_EQ(sections.calls, (std::vector<std::string>{"open", "outline"}));
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_EQ(t.ui.messages[0].text, "An unexpected error ended the export: boom");
-    EXPECT_EQ(t.ui.pointers.back(), run::kPointerDefault);
+    EXPECT_EQ(t.ui.pointers.back(), base::kPointerDefault);
     EXPECT_FALSE(t.out.board.IsOpen());
 }
 
@@ -108,21 +108,21 @@ TEST(ExportDriver, AWriteFailureEndsTheExportAndNamesTheFileAndReason) {
         t.design().board.points.emplace_back(x, 0.0, static_cast<int16_t>(type));
 
     test::SinkLog log;
-    run::ExportSections sections = run::DefaultSections();
-    sections.OpenOutputFiles = [&log](run::ExportContext& ctx) {
+    driver::ExportSections sections = driver::DefaultSections();
+    sections.OpenOutputFiles = [&log](base::ExportContext& ctx) {
         // The first flush of the board file comes in the middle of the drilled holes.
         ctx.out.board.OpenSink(std::make_unique<test::FailingSink>(log, 1, ENOSPC), "out/board.emn");
         ctx.out.library.OpenInMemory();
         ctx.out.report.OpenInMemory();
     };
-    EXPECT_FALSE(run::RunExport(t.ctx, sections));
+    EXPECT_FALSE(driver::RunExport(t.ctx, sections));
     EXPECT_FALSE(t.run.ContinueExport);
     EXPECT_EQ(t.ui.messages, (std::vector<test::RecordedMessage>{
                                  test::Msg("An error occurred writing out/board.emn: No space left on device",
-                                           "Write Error", run::MsgIcon::Critical)}));
+                                           "Write Error", base::MsgIcon::Critical)}));
     EXPECT_EQ(log.writes, 1);  // nothing written after the failure, not even at closing
     EXPECT_TRUE(log.closed);
-    EXPECT_EQ(t.ui.pointers.back(), run::kPointerDefault);
+    EXPECT_EQ(t.ui.pointers.back(), base::kPointerDefault);
 }
 
 }  // namespace

@@ -40,9 +40,9 @@ TEST(HostConnection, VersionCheck) {
         app.version = row.version;
         app.design = std::make_unique<design::memory::MemDesign>();
         app.design->name = "C:\\pcb\\board.pcb";
-        run::HostConnection host;
+        base::HostConnection host;
         RecordingInteraction ui;
-        design::ConnectToHost(host, &app, ui);
+        driver::ConnectToHost(host, &app, ui);
         EXPECT_EQ(host.HostConnected, row.connected);
         if (std::string(row.title).empty()) {
             EXPECT_TRUE(ui.messages.empty());
@@ -53,15 +53,15 @@ TEST(HostConnection, VersionCheck) {
         if (std::string(row.title) == "Cadstar OLE Server Not Found")
             EXPECT_EQ(ui.messages[0], corvane::test::Msg(kNotFound, row.title));
         else
-            EXPECT_EQ(ui.messages[0], corvane::test::Msg(TooOld(row.version), row.title, run::MsgIcon::None));
+            EXPECT_EQ(ui.messages[0], corvane::test::Msg(TooOld(row.version), row.title, base::MsgIcon::None));
         EXPECT_EQ(host.CurrentDesign, nullptr);
     }
 }
 
 TEST(HostConnection, NoRunningHost) {
-    run::HostConnection host;
+    base::HostConnection host;
     RecordingInteraction ui;
-    design::ConnectToHost(host, nullptr, ui);
+    driver::ConnectToHost(host, nullptr, ui);
     EXPECT_FALSE(host.HostConnected);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], corvane::test::Msg(kNotFound, "Cadstar OLE Server Not Found"));
@@ -82,9 +82,9 @@ TEST(HostConnection, DesignPathSplit) {
         design::memory::MemApplication app;
         app.design = std::make_unique<design::memory::MemDesign>();
         app.design->name = row.name;
-        run::HostConnection host;
+        base::HostConnection host;
         RecordingInteraction ui;
-        design::ConnectToHost(host, &app, ui, true);
+        driver::ConnectToHost(host, &app, ui, true);
         EXPECT_TRUE(host.HostConnected);
         EXPECT_EQ(host.DesignDirectory, row.directory) << row.name;
         EXPECT_EQ(host.DesignFileName, row.file) << row.name;
@@ -94,9 +94,9 @@ TEST(HostConnection, DesignPathSplit) {
 
 TEST(HostConnection, NoOpenDesignIsSilent) {
     design::memory::MemApplication app;
-    run::HostConnection host;
+    base::HostConnection host;
     RecordingInteraction ui;
-    design::ConnectToHost(host, &app, ui);
+    driver::ConnectToHost(host, &app, ui);
     EXPECT_TRUE(host.HostConnected);
     EXPECT_EQ(host.CurrentDesign, nullptr);
     EXPECT_TRUE(ui.messages.empty());

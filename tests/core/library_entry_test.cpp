@@ -14,7 +14,7 @@ using corvane::design::memory::MemComponent;
 using corvane::design::memory::MemOutline;
 using corvane::library::RememberLibraryKey;
 using corvane::library::WriteLibraryEntry;
-using corvane::run::MsgIcon;
+using corvane::base::MsgIcon;
 using corvane::test::Pt;
 using corvane::test::Cols;
 using corvane::test::AttributesOf;
@@ -103,7 +103,7 @@ TEST_F(LibraryEntryTest, APartTypeIsWrittenOnceWhateverTheLetterCase) {
 }
 
 TEST(LibraryKeys, KeepWritingOrderAndFollowACountSetBack) {
-    corvane::run::ExportRun run;
+    corvane::base::ExportRun run;
     EXPECT_TRUE(RememberLibraryKey(run, "\"A\"\"X\""));
     EXPECT_TRUE(RememberLibraryKey(run, "B"));
     EXPECT_FALSE(RememberLibraryKey(run, "\"a\"\"x\""));

@@ -11,7 +11,7 @@
 #include "base/number_format.h"
 #include "test_support.h"
 
-using namespace corvane::run;
+using namespace corvane::base;
 
 namespace {
 

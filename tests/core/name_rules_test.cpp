@@ -9,8 +9,8 @@
 namespace corvane::library {
 namespace {
 
-using run::MsgButtons;
-using run::MsgIcon;
+using base::MsgButtons;
+using base::MsgIcon;
 using test::TestExport;
 
 std::string WarningLine(const std::string& name) {

@@ -5,7 +5,7 @@
 #include "base/number_format.h"
 #include "base/section_stop.h"
 
-using namespace corvane::run;
+using namespace corvane::base;
 
 namespace {
 
@@ -92,8 +92,8 @@ TEST(NumberFormat, RoundingSendsHalvesToTheEvenNeighbour) {
         int expected;
     } rows[] = {{89.5, 90}, {90.5, 90}, {91.5, 92}, {-90.5, -90}, {-0.5, 0}, {126.87, 127}, {-233.2, -233}};
     for (const Row& row : rows) EXPECT_EQ(RoundToInt16(row.value), row.expected) << row.value;
-    EXPECT_THROW(RoundToInt16(40000), corvane::run::SectionStop);
-    EXPECT_THROW(RoundToInt16(std::numeric_limits<double>::quiet_NaN()), corvane::run::SectionStop);
+    EXPECT_THROW(RoundToInt16(40000), corvane::base::SectionStop);
+    EXPECT_THROW(RoundToInt16(std::numeric_limits<double>::quiet_NaN()), corvane::base::SectionStop);
 }
 
 TEST(NumberFormat, ReplacementsKeepTheLength) {

@@ -11,8 +11,10 @@
 #include "driver/output_files.h"
 #include "test_support.h"
 
-namespace corvane::run {
+namespace corvane::driver {
 namespace {
+
+using namespace base;
 
 namespace fs = std::filesystem;
 using test::TestExport;
@@ -386,4 +388,4 @@ TEST_F(OutputFilesTest, OutputsMustBeThreeFilesAndNotTheSnapshot) {
 }
 
 }  // namespace
-}  // namespace corvane::run
+}  // namespace corvane::driver

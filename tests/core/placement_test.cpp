@@ -14,7 +14,7 @@ using corvane::board::WritePlacement;
 using corvane::design::memory::MemAttribute;
 using corvane::design::memory::MemComponent;
 using corvane::design::memory::MemOutline;
-using corvane::run::MsgIcon;
+using corvane::base::MsgIcon;
 using corvane::test::Pt;
 using corvane::test::Cols;
 using corvane::test::TestExport;
@@ -66,7 +66,7 @@ struct PlacementTest : ::testing::Test {
 };
 
 TEST(IsExcludedByStemTest, MatchesNonEmptyStemsAtTheStartWithoutRegardToCase) {
-    corvane::run::ExportOptions o;
+    corvane::base::ExportOptions o;
     o.Exclusion1 = "TP";
     o.Exclusion2 = "";
     o.Exclusion3 = "H";

@@ -5,7 +5,7 @@
 
 #include "base/section_stop.h"
 
-namespace corvane::run {
+namespace corvane::base {
 namespace {
 
 // A section reports the failures it expects and nothing else: an index past the end is a fault of
@@ -19,4 +19,4 @@ TEST(SectionStop, OnlyExpectedFailuresStopASection) {
 }
 
 }  // namespace
-}  // namespace corvane::run
+}  // namespace corvane::base

@@ -52,7 +52,7 @@ protected:
     std::filesystem::path dir;
     std::string path;
     RecordingInteraction ui;
-    run::FixedRegional regional{'.', run::DateTime{2026, 12, 13, 9, 5, 7}};
+    base::FixedRegional regional{'.', base::DateTime{2026, 12, 13, 9, 5, 7}};
 };
 
 TEST_F(SettingsFileTest, FirstStartShowsTheMessageOnceAndWritesTheInitialValues) {
@@ -61,7 +61,7 @@ TEST_F(SettingsFileTest, FirstStartShowsTheMessageOnceAndWritesTheInitialValues)
 
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Create INI File");
-    EXPECT_EQ(ui.messages[0].icon, run::MsgIcon::Information);
+    EXPECT_EQ(ui.messages[0].icon, base::MsgIcon::Information);
     EXPECT_EQ(ui.messages[0].text,
               "Creating new INI file\r\rPlease select the Options button and set up program settings the "
               "first time\r\rIf your screen resolution is set up to use Large Fonts please check the "
@@ -140,7 +140,7 @@ TEST_F(SettingsFileTest, ReadsEachKeyAsTheFileSays) {
             ASSERT_EQ(ui.messages.size(), 1u);
             EXPECT_EQ(ui.messages[0].text, "An error occurred reading the INI file");
             EXPECT_EQ(ui.messages[0].title, "File Access Error");
-            EXPECT_EQ(ui.messages[0].icon, run::MsgIcon::Information);
+            EXPECT_EQ(ui.messages[0].icon, base::MsgIcon::Information);
         } else {
             EXPECT_TRUE(ui.messages.empty());
         }
@@ -173,7 +173,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeWrittenShowsTheAccessErrorAndTheReadEr
     EXPECT_EQ(ui.messages[1].text, "The INI file cannot be updated, please check that you have access rights\r"
                                    "to save / edit " + unreachable);
     EXPECT_EQ(ui.messages[1].title, "File Access Error");
-    EXPECT_EQ(ui.messages[1].icon, run::MsgIcon::Critical);
+    EXPECT_EQ(ui.messages[1].icon, base::MsgIcon::Critical);
 
     // At start-up the reader then finds no file either.
     ui.messages.clear();

@@ -73,7 +73,7 @@ void ExpectSameGeometry(const Design& d) {
     std::vector<std::string> args = {"export", d.path, "--board-file", board, "--library-file", library,
                                      "--report-file", (dir / "report.irp").string(), "--strict"};
     args.insert(args.end(), d.flags.begin(), d.flags.end());
-    corvane::run::FixedRegional regional('.', corvane::run::DateTime{2026, 12, 13, 9, 5, 7});
+    corvane::base::FixedRegional regional('.', corvane::base::DateTime{2026, 12, 13, 9, 5, 7});
     corvane::cli::CliEnvironment env;
     env.regional = &regional;
     std::ostringstream out, err;

@@ -69,7 +69,7 @@ GoldenOutput RunGoldenCase(const std::string& name, const std::string& outRoot,
     }
     char separator = '.';
     if (fs::exists(dir / "separator")) separator = Trim(ReadWholeFile(dir / "separator")).at(0);
-    run::FixedRegional regional(separator, run::DateTime{2026, 12, 13, 9, 5, 7});
+    base::FixedRegional regional(separator, base::DateTime{2026, 12, 13, 9, 5, 7});
     cli::CliEnvironment env;
     env.regional = &regional;
     env.attachToHost = std::move(attach);

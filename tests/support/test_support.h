@@ -21,15 +21,15 @@ namespace corvane::test {
 
 struct RecordedMessage {
     std::string text, title;
-    run::MsgIcon icon;
-    run::MsgButtons buttons;
+    base::MsgIcon icon;
+    base::MsgButtons buttons;
 
     bool operator==(const RecordedMessage&) const = default;
 };
 
 // A message box as a test expects it; most of the system's boxes carry the information icon and OK.
-inline RecordedMessage Msg(std::string text, std::string title, run::MsgIcon icon = run::MsgIcon::Information,
-                           run::MsgButtons buttons = run::MsgButtons::Ok) {
+inline RecordedMessage Msg(std::string text, std::string title, base::MsgIcon icon = base::MsgIcon::Information,
+                           base::MsgButtons buttons = base::MsgButtons::Ok) {
     return {std::move(text), std::move(title), icon, buttons};
 }
 
@@ -39,20 +39,20 @@ inline std::ostream& operator<<(std::ostream& out, const RecordedMessage& m) {
                << static_cast<int>(m.buttons) << "}";
 }
 
-class RecordingInteraction final : public run::UserInteraction {
+class RecordingInteraction final : public base::UserInteraction {
 public:
-    run::MsgResult MessageBox(const std::string& text, const std::string& title, run::MsgIcon icon,
-                              run::MsgButtons buttons) override {
+    base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon icon,
+                              base::MsgButtons buttons) override {
         messages.push_back({text, title, icon, buttons});
-        if (buttons == run::MsgButtons::YesNo) {
-            if (answers.empty()) return run::MsgResult::Yes;
-            run::MsgResult r = answers.front();
+        if (buttons == base::MsgButtons::YesNo) {
+            if (answers.empty()) return base::MsgResult::Yes;
+            base::MsgResult r = answers.front();
             answers.pop_front();
             return r;
         }
-        return run::MsgResult::Ok;
+        return base::MsgResult::Ok;
     }
-    std::string SaveFileDialog(const run::FileDialogRequest& request) override {
+    std::string SaveFileDialog(const base::FileDialogRequest& request) override {
         dialogs.push_back(request);
         if (dialogAnswers.empty()) return std::string();
         std::string r = dialogAnswers.front();
@@ -63,10 +63,10 @@ public:
     void SetProgress(double value) override { progress.push_back(value); }
 
     std::vector<RecordedMessage> messages;
-    std::vector<run::FileDialogRequest> dialogs;
+    std::vector<base::FileDialogRequest> dialogs;
     std::vector<int> pointers;
     std::vector<double> progress;
-    std::deque<run::MsgResult> answers;      // answers to yes/no questions, Yes when empty
+    std::deque<base::MsgResult> answers;      // answers to yes/no questions, Yes when empty
     std::deque<std::string> dialogAnswers;   // names returned by save dialogs, cancel when empty
 };
 
@@ -79,7 +79,7 @@ struct SinkLog {
 
 // A channel sink that fails its failOn-th write (1-based) with the error number error and takes
 // every other write, like a disk that is full for a moment.
-class FailingSink final : public run::ByteSink {
+class FailingSink final : public base::ByteSink {
 public:
     FailingSink(SinkLog& log, int failOn, int error) : log_(log), failOn_(failOn), error_(error) {}
     bool Write(std::string_view bytes, int& error) override {
@@ -104,7 +104,7 @@ private:
 // Everything one export needs. The channels start open in memory unless openChannels is false.
 struct TestExport {
     explicit TestExport(char separator = '.', bool openChannels = true)
-        : regional(separator, run::DateTime{2026, 12, 13, 9, 5, 7}) {
+        : regional(separator, base::DateTime{2026, 12, 13, 9, 5, 7}) {
         app.design = std::make_unique<design::memory::MemDesign>();
         app.design->name = "C:\\pcb\\demo.pcb";
         host.HostConnected = true;
@@ -126,14 +126,14 @@ struct TestExport {
     std::string report() const { return out.report.Contents(); }
 
     design::memory::MemApplication app;
-    run::ExportOptions options;
-    run::ExportRun run;
-    run::HostConnection host;
-    run::OutputFileNames files;
-    run::OutputChannels out;
+    base::ExportOptions options;
+    base::ExportRun run;
+    base::HostConnection host;
+    base::OutputFileNames files;
+    base::OutputChannels out;
     RecordingInteraction ui;
-    run::FixedRegional regional;
-    run::ExportContext ctx{options, run, host, files, out, ui, regional, {}};
+    base::FixedRegional regional;
+    base::ExportContext ctx{options, run, host, files, out, ui, regional, {}};
 };
 
 // A line laid out in columns, as the files' column stops lay it out when no field runs past the
@@ -148,8 +148,8 @@ inline std::string Cols(const std::vector<std::pair<int, std::string>>& fields) 
 }
 
 // The output unit a library entry names with keyword ("MM", "THOU", "CM", "INCH").
-inline const run::OutputUnit& UnitNamed(std::string_view keyword) {
-    for (const run::OutputUnit& unit : run::kOutputUnits)
+inline const base::OutputUnit& UnitNamed(std::string_view keyword) {
+    for (const base::OutputUnit& unit : base::kOutputUnits)
         if (keyword == unit.libraryKeyword) return unit;
     throw std::invalid_argument("no such unit");
 }

@@ -53,7 +53,7 @@ QByteArray ReadAll(const QString& path) {
 
 // One window over a temporary program directory, which also holds the design's files.
 struct Fixture {
-    explicit Fixture(char separator = '.') : regional(separator, run::DateTime{2026, 12, 13, 9, 5, 7}) {}
+    explicit Fixture(char separator = '.') : regional(separator, base::DateTime{2026, 12, 13, 9, 5, 7}) {}
 
     QString Path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     std::string DesignPath(const char* name) const { return Path(QString::fromLatin1(name)).toStdString(); }
@@ -98,7 +98,7 @@ struct Fixture {
                 return openSucceeds;
             },
         };
-        env.openDialog = [this](const run::FileDialogRequest& request) {
+        env.openDialog = [this](const base::FileDialogRequest& request) {
             openDialogs.push_back(request);
             return std::string();
         };
@@ -125,14 +125,14 @@ struct Fixture {
 
     QTemporaryDir dir;
     RecordingInteraction ui;
-    run::FixedRegional regional;
+    base::FixedRegional regional;
     std::unique_ptr<MemApplication> app;  // null: no host is running
     std::string snapshotPath;             // a snapshot file playing the host when none is running
     QString helpViewer;                   // where winhlp32 is found; empty: not on the PATH
     bool openSucceeds = true;
     QList<QStringList> started;
     QList<QUrl> opened;
-    std::vector<run::FileDialogRequest> openDialogs;  // "Open design snapshot...", always cancelled
+    std::vector<base::FileDialogRequest> openDialogs;  // "Open design snapshot...", always cancelled
     std::unique_ptr<ui::ExportIDF> window;
 };
 
@@ -208,7 +208,7 @@ void ExportWindowTest::startUp() {
     QCOMPARE(f.Titles(), titles);
     if (titles == QStringList{QStringLiteral("Check Cadstar")}) {
         QCOMPARE(f.ui.messages[0].text, std::string("Please ensure Cadstar is running and a PCB Design is loaded"));
-        QCOMPARE(f.ui.messages[0].icon, run::MsgIcon::Information);
+        QCOMPARE(f.ui.messages[0].icon, base::MsgIcon::Information);
     }
     QCOMPARE(f.Find<QPushButton>("cmdStartProcessing")->isEnabled(), startEnabled);
     // Only a host that cannot be reached leads to the offer of a snapshot.
@@ -356,7 +356,7 @@ void ExportWindowTest::pinsCautionOnlyWhenChecked() {
     QCOMPARE(f.ui.messages[1].title, std::string("CAUTION!!"));
     QCOMPARE(f.ui.messages[1].text, std::string("CAUTION: Setting this option can make the program run slowly and may\r"
                                                 "create a file that cannot be read into your mechanical CAD program"));
-    QCOMPARE(f.ui.messages[1].icon, run::MsgIcon::Information);
+    QCOMPARE(f.ui.messages[1].icon, base::MsgIcon::Information);
     pins->click();
     QVERIFY(!pins->isChecked());
     QCOMPARE(f.ui.messages.size(), size_t(2));
@@ -377,13 +377,13 @@ void ExportWindowTest::browseSetsTheHeldNameAndTypedTextIsNotUsed() {
     f.Find<QPushButton>("cmdBrowseDesign")->click();
     f.Find<QPushButton>("cmdBrowseLibrary")->click();  // cancelled
     QCOMPARE(f.ui.dialogs.size(), size_t(2));
-    const run::FileDialogRequest& board = f.ui.dialogs[0];
+    const base::FileDialogRequest& board = f.ui.dialogs[0];
     QCOMPARE(board.title, std::string("Select or type design file"));
     QCOMPARE(board.filter, std::string("IDF Design files (*.emn) |*.emn"));
     QCOMPARE(board.defaultExtension, std::string(".emn"));
     QCOMPARE(board.initialDirectory, directory);
     QCOMPARE(board.initialName, std::string());
-    const run::FileDialogRequest& library = f.ui.dialogs[1];
+    const base::FileDialogRequest& library = f.ui.dialogs[1];
     QCOMPARE(library.title, std::string("Select or type IDF library file"));
     QCOMPARE(library.filter, std::string("IDF Library files (*.emp) |*.emp"));
     QCOMPARE(library.defaultExtension, std::string(".emp"));
@@ -435,17 +435,17 @@ void ExportWindowTest::startProcessingWritesSettingsAndOutputFiles() {
     QVERIFY(ReadAll(f.Path("demo.emp")).startsWith(".HEADER\r\nLIBRARY_FILE 2.0 "));
     QVERIFY(ReadAll(f.Path("demo.irp")).startsWith("Report file for IDF Export\r\n"));
 
-    QCOMPARE(f.ui.pointers, (std::vector<int>{run::kPointerHourglass, run::kPointerDefault}));
+    QCOMPARE(f.ui.pointers, (std::vector<int>{base::kPointerHourglass, base::kPointerDefault}));
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(!f.Titles().contains("Verify Output file"));  // nothing existed yet
 
     // A second run asks before it overwrites; No with a cancelled dialog stops at the board file.
     f.ui.messages.clear();
-    f.ui.answers = {run::MsgResult::No};
+    f.ui.answers = {base::MsgResult::No};
     f.Find<QPushButton>("cmdStartProcessing")->click();
     QCOMPARE(f.ui.messages.at(0).title, std::string("Verify Output file"));
     QCOMPARE(f.ui.messages.at(1).text, std::string("No output file, processing cancelled"));
-    QCOMPARE(f.ui.pointers.back(), run::kPointerDefault);
+    QCOMPARE(f.ui.pointers.back(), base::kPointerDefault);
     QVERIFY(preview->isHidden());  // that export did not run to its end
 }
 
@@ -556,7 +556,7 @@ void ExportWindowTest::helpTopics() {
     QCOMPARE(f.ui.messages.size(), size_t(1));
     QCOMPARE(f.ui.messages[0].text, std::string("An error occurred trying to open the Help file"));
     QCOMPARE(f.ui.messages[0].title, std::string("File Error"));
-    QCOMPARE(f.ui.messages[0].icon, run::MsgIcon::Information);
+    QCOMPARE(f.ui.messages[0].icon, base::MsgIcon::Information);
 }
 
 // The window and the command line run the same export for the same choices: with the same clock
@@ -590,7 +590,7 @@ void ExportWindowTest::exportMatchesTheCommandLine() {
     f.app = design::LoadSnapshot(snapshot.toStdString());
     ui::ExportIDF& w = f.Start();
     QVERIFY(f.Find<QPushButton>("cmdStartProcessing")->isEnabled());
-    const run::OutputFileNames names = w.HeldFileNames();
+    const base::OutputFileNames names = w.HeldFileNames();
     QCOMPARE(names.BoardFileName, f.DesignPath("demo-board.emn"));
 
     // Choices away from the start values, made in the window as a user would and given to the

@@ -34,7 +34,7 @@ void WriteFile(const fs::path& path, const std::string& text) {
 // A window over a program directory of its own, which also holds the design's output files.
 struct Fixture {
     explicit Fixture(const char* settings, bool realBoxes = false)
-        : regional('.', run::DateTime{2026, 12, 13, 9, 5, 7}) {
+        : regional('.', base::DateTime{2026, 12, 13, 9, 5, 7}) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = fs::absolute(fs::path(::testing::TempDir()) / (std::string("win32ui-") + info->name()));
         fs::remove_all(dir);
@@ -113,7 +113,7 @@ struct Fixture {
 
     testing_support::ComApartment com;
     fs::path dir, snapshot;
-    run::FixedRegional regional;
+    base::FixedRegional regional;
     test::RecordingInteraction ui;
     std::unique_ptr<testing_support::ServedDesign> served;
     std::unique_ptr<design::Application> host;
@@ -318,7 +318,7 @@ TEST(Win32Window, ExportEqualsTheCommandLineByteForByte) {
     env.regional = &f.regional;
     env.programDirectory = f.dir.string();
     ASSERT_EQ(cli::RunCli(flags, out, err, env), cli::kExitOk) << err.str();
-    const run::OutputFileNames names = f.window->Model().HeldFileNames();
+    const base::OutputFileNames names = f.window->Model().HeldFileNames();
     const std::string files[3] = {names.BoardFileName, names.LibraryFileName, names.ReportFileName};
     std::string expected[3];
     for (int i = 0; i < 3; ++i) {

@@ -42,7 +42,7 @@ public:
         helpTopics.push_back(topic);
         return helpStarts;
     }
-    std::string OpenFileDialog(const run::FileDialogRequest& request) override {
+    std::string OpenFileDialog(const base::FileDialogRequest& request) override {
         openDialogs.push_back(request);
         if (openAnswers.empty()) return std::string();
         std::string answer = openAnswers.front();
@@ -69,7 +69,7 @@ public:
     std::vector<bool> waits;
     std::vector<int> helpTopics;
     bool helpStarts = true;
-    std::vector<run::FileDialogRequest> openDialogs;
+    std::vector<base::FileDialogRequest> openDialogs;
     std::deque<std::string> openAnswers;
     int ended = 0;
     bool previewShown = false;
@@ -144,7 +144,7 @@ protected:
     std::filesystem::path dir;
     RecordingView view;
     RecordingInteraction ui;
-    run::FixedRegional regional{'.', run::DateTime{2026, 12, 13, 9, 5, 7}};
+    base::FixedRegional regional{'.', base::DateTime{2026, 12, 13, 9, 5, 7}};
     std::unique_ptr<window::MainWindowModel> model;
 };
 
@@ -218,7 +218,7 @@ TEST_F(WindowModelTest, EnablingRulesAndThePinsCaution) {
         if (row.caution) {
             EXPECT_EQ(ui.messages[0].title, "CAUTION!!");
             EXPECT_EQ(ui.messages[0].text, window::kPinsCautionText);
-            EXPECT_EQ(ui.messages[0].icon, run::MsgIcon::Information);
+            EXPECT_EQ(ui.messages[0].icon, base::MsgIcon::Information);
         }
     }
     // The stems keep their texts while disabled, and the options follow every click.
@@ -292,7 +292,7 @@ TEST_F(WindowModelTest, OpenDesignSnapshotWhenNoHostIsReached) {
             EXPECT_EQ(view.lists[Field::IDFLayer], (std::vector<std::string>{"Assembly Top", "Silk Top"}));
             EXPECT_EQ(view.texts[Field::IDFLayer], "Silk Top");
         }
-        if (!row.titles.empty() && row.titles.back() == run::kAppTitle) {  // the loader's message names the file
+        if (!row.titles.empty() && row.titles.back() == base::kAppTitle) {  // the loader's message names the file
             EXPECT_NE(ui.messages.back().text.find("broken.json"), std::string::npos);
         }
     }
@@ -367,7 +367,7 @@ TEST(CompleteSaveRequest, ResolvesTheHeldNameAndGivesTheFileKindsExtension) {
     const std::string out = here + "/out", absoluteName = "/tmp/r/board.irp", absoluteFolder = "/tmp/r";
 #endif
     struct Row {
-        run::FileDialogRequest given;
+        base::FileDialogRequest given;
         std::string directory, name, extension;
     } rows[] = {
         {{"t", "IDF Layout files (*.EMN) |*.EMN", "", "", "out/board.emn"}, out, "board.emn", ".emn"},
@@ -378,7 +378,7 @@ TEST(CompleteSaveRequest, ResolvesTheHeldNameAndGivesTheFileKindsExtension) {
         {{"t", "All files |*", "", "", ""}, "", "", ""},
     };
     for (const Row& row : rows) {
-        const run::FileDialogRequest r = window::CompleteSaveRequest(row.given);
+        const base::FileDialogRequest r = window::CompleteSaveRequest(row.given);
         EXPECT_EQ(r.initialDirectory, row.directory) << row.given.initialName;
         EXPECT_EQ(r.initialName, row.name) << row.given.initialName;
         EXPECT_EQ(r.defaultExtension, row.extension) << row.given.filter;
@@ -391,7 +391,7 @@ TEST(CompleteSaveRequest, ResolvesTheHeldNameAndGivesTheFileKindsExtension) {
 TEST_F(WindowModelTest, SaveDialogAfterNoOpensInTheHeldNamesFolder) {
     window::MainWindowModel& m = StartWithDesign();
     m.StartProcessing();
-    ui.answers = {run::MsgResult::No};
+    ui.answers = {base::MsgResult::No};
     ui.dialogAnswers = {Path("other.emn")};
     m.StartProcessing();
     ASSERT_EQ(ui.dialogs.size(), 1u);
@@ -406,16 +406,16 @@ TEST_F(WindowModelTest, SaveDialogAfterNoOpensInTheHeldNamesFolder) {
 // The completion message sends the user to the report: it is complete on disk when the message
 // shows, not only after the files are closed.
 TEST_F(WindowModelTest, ReportIsOnDiskWhenTheCompletionMessageShows) {
-    struct ReadingInteraction final : run::UserInteraction {
-        run::MsgResult MessageBox(const std::string& text, const std::string& title, run::MsgIcon,
-                                  run::MsgButtons) override {
+    struct ReadingInteraction final : base::UserInteraction {
+        base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon,
+                                  base::MsgButtons) override {
             if (title == "Completion Status Report") {
                 shownWith = text;
                 reportThen = Read(reportPath);
             }
-            return run::MsgResult::Yes;
+            return base::MsgResult::Yes;
         }
-        std::string SaveFileDialog(const run::FileDialogRequest&) override { return std::string(); }
+        std::string SaveFileDialog(const base::FileDialogRequest&) override { return std::string(); }
         void SetPointer(int) override {}
         void SetProgress(double) override {}
         std::string reportPath, shownWith, reportThen;
@@ -486,7 +486,7 @@ TEST_F(WindowModelTest, PreviewOnlyAfterAnExportThatRanToItsEnd) {
     std::filesystem::remove(m.HeldFileNames().BoardFileName);
     ui.messages.clear();
     m.BoxClicked(Box::chkStrictIdf, true);
-    m.UnitClicked(run::kUnitsInch);
+    m.UnitClicked(base::kUnitsInch);
     m.StartProcessing();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text,

@@ -110,7 +110,7 @@ TEST_P(FailureTable, ReportsTheFailureAsTheInMemoryDesignDoesAndEndsCleanly) {
             if (c.options[i] == "--fail") {
                 ASSERT_TRUE(testhost::FailEverywhere(*memory, c.options[i + 1]));
             }
-        run::FixedRegional regional('.', run::DateTime{2026, 12, 13, 9, 5, 7});
+        base::FixedRegional regional('.', base::DateTime{2026, 12, 13, 9, 5, 7});
         cli::CliEnvironment env;
         env.regional = &regional;
         env.attachToHost = [&] { return std::unique_ptr<design::Application>(std::move(memory)); };

@@ -34,15 +34,15 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-class QuietInteraction final : public run::UserInteraction {
+class QuietInteraction final : public base::UserInteraction {
 public:
-    run::MsgResult MessageBox(const std::string& text, const std::string& title, run::MsgIcon,
-                              run::MsgButtons buttons) override {
-        if (buttons == run::MsgButtons::YesNo) return run::MsgResult::Yes;
+    base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon,
+                              base::MsgButtons buttons) override {
+        if (buttons == base::MsgButtons::YesNo) return base::MsgResult::Yes;
         std::fprintf(stderr, "  [%s: %s]\n", title.c_str(), text.c_str());
-        return run::MsgResult::Ok;
+        return base::MsgResult::Ok;
     }
-    std::string SaveFileDialog(const run::FileDialogRequest&) override { return std::string(); }
+    std::string SaveFileDialog(const base::FileDialogRequest&) override { return std::string(); }
     void SetPointer(int) override {}
     void SetProgress(double) override {}
 };
@@ -101,24 +101,24 @@ std::vector<double> LoadAndExport(const std::string& path, const fs::path& outDi
         components = static_cast<double>(app->design ? app->design->components.size() : 0);
 
         QuietInteraction ui;
-        run::HostConnection host;
-        design::ConnectToHost(host, app.get(), ui);
-        run::ExportOptions options;
-        run::OutputFileNames files;
-        run::LayerLists layers;
-        run::FixedRegional regional('.', run::DateTime{2026, 12, 13, 9, 5, 7});
-        run::LoadDesignDefaults(options, host, files, layers, '.');
+        base::HostConnection host;
+        driver::ConnectToHost(host, app.get(), ui);
+        base::ExportOptions options;
+        base::OutputFileNames files;
+        driver::LayerLists layers;
+        base::FixedRegional regional('.', base::DateTime{2026, 12, 13, 9, 5, 7});
+        driver::LoadDesignDefaults(options, host, files, layers, '.');
         options.IDFSyntax = "3.0";
         options.chkExportPins = 1;
         options.chkExportVias = 1;
         files.BoardFileName = (outDir / "bench.emn").string();
         files.LibraryFileName = (outDir / "bench.emp").string();
         files.ReportFileName = (outDir / "bench.irp").string();
-        run::ExportRun state;
-        run::OutputChannels channels;
-        run::ExportContext ctx{options, state, host, files, channels, ui, regional, {}};
+        base::ExportRun state;
+        base::OutputChannels channels;
+        base::ExportContext ctx{options, state, host, files, channels, ui, regional, {}};
         start = std::chrono::steady_clock::now();
-        run::RunExport(ctx);
+        driver::RunExport(ctx);
         bestExport = std::min(bestExport, Seconds(start));
         bytes = static_cast<double>(fs::file_size(files.BoardFileName) + fs::file_size(files.LibraryFileName) +
                                     fs::file_size(files.ReportFileName));

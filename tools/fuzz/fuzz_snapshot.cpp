@@ -17,12 +17,12 @@ namespace {
 
 using namespace corvane;
 
-class SilentInteraction final : public run::UserInteraction {
+class SilentInteraction final : public base::UserInteraction {
 public:
-    run::MsgResult MessageBox(const std::string&, const std::string&, run::MsgIcon, run::MsgButtons buttons) override {
-        return buttons == run::MsgButtons::YesNo ? run::MsgResult::Yes : run::MsgResult::Ok;
+    base::MsgResult MessageBox(const std::string&, const std::string&, base::MsgIcon, base::MsgButtons buttons) override {
+        return buttons == base::MsgButtons::YesNo ? base::MsgResult::Yes : base::MsgResult::Ok;
     }
-    std::string SaveFileDialog(const run::FileDialogRequest&) override { return std::string(); }
+    std::string SaveFileDialog(const base::FileDialogRequest&) override { return std::string(); }
     void SetPointer(int) override {}
     void SetProgress(double) override {}
 };
@@ -63,18 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Choices pick(data, size);
     SilentInteraction ui;
-    run::HostConnection host;
-    design::ConnectToHost(host, app.get(), ui, pick.Bit() == 1);
+    base::HostConnection host;
+    driver::ConnectToHost(host, app.get(), ui, pick.Bit() == 1);
     if (!host.HostConnected || !host.CurrentDesign) return 0;
 
     const char separator = pick.Bit() ? ',' : '.';
-    run::FixedRegional regional(separator, run::DateTime{2026, 12, 13, 9, 5, 7});
-    run::ExportOptions o;
-    run::OutputFileNames files;
-    run::LayerLists layers;
+    base::FixedRegional regional(separator, base::DateTime{2026, 12, 13, 9, 5, 7});
+    base::ExportOptions o;
+    base::OutputFileNames files;
+    driver::LayerLists layers;
     try {
         if (host.CurrentDesign->GetType() != 1) return 0;
-        run::LoadDesignDefaults(o, host, files, layers, separator);
+        driver::LoadDesignDefaults(o, host, files, layers, separator);
     } catch (const std::exception&) {
         return 0;
     }
@@ -107,9 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files.LibraryFileName = (ScratchDir() / "f.emp").string();
     files.ReportFileName = (ScratchDir() / "f.irp").string();
 
-    run::ExportRun state;
-    run::OutputChannels channels;
-    run::ExportContext ctx{o, state, host, files, channels, ui, regional, {}};
-    run::RunExport(ctx);
+    base::ExportRun state;
+    base::OutputChannels channels;
+    base::ExportContext ctx{o, state, host, files, channels, ui, regional, {}};
+    driver::RunExport(ctx);
     return 0;
 }

@@ -56,13 +56,13 @@ int main(int argc, char** argv) {
         const double components = app->design ? static_cast<double>(app->design->components.size()) : 0;
         std::ostream nowhere(nullptr);
         cli::ConsoleInteraction ui(nowhere, true, false);  // overwrites its own files of the last run
-        run::HostConnection host;
-        design::ConnectToHost(host, app.get(), ui);
-        run::ExportOptions options;
-        run::OutputFileNames files;
+        base::HostConnection host;
+        driver::ConnectToHost(host, app.get(), ui);
+        base::ExportOptions options;
+        base::OutputFileNames files;
         {
-            run::LayerLists layers;
-            run::LoadDesignDefaults(options, host, files, layers, '.');
+            driver::LayerLists layers;
+            driver::LoadDesignDefaults(options, host, files, layers, '.');
         }
         // The export benchmark's choices, so its figures and these describe the same files.
         options.IDFSyntax = "3.0";
@@ -71,12 +71,12 @@ int main(int argc, char** argv) {
         for (auto [name, extension] : {std::pair{&files.BoardFileName, ".emn"}, std::pair{&files.LibraryFileName, ".emp"},
                                        std::pair{&files.ReportFileName, ".irp"}})
             *name = (outDir / (std::string("bench-idf") + extension)).string();
-        const run::FixedRegional regional('.', run::DateTime{2026, 12, 13, 9, 5, 7});
+        const base::FixedRegional regional('.', base::DateTime{2026, 12, 13, 9, 5, 7});
         const double exportTime = BestOf([&] {
-            run::ExportRun state;
-            run::OutputChannels channels;
-            run::ExportContext ctx{options, state, host, files, channels, ui, regional, {}};
-            run::RunExport(ctx);
+            base::ExportRun state;
+            base::OutputChannels channels;
+            base::ExportContext ctx{options, state, host, files, channels, ui, regional, {}};
+            driver::RunExport(ctx);
         });
         size_t violations = 0;
         const double checkTime =

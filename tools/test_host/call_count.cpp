@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     std::filesystem::path out = std::filesystem::temp_directory_path() / "corvane-host-calls";
     std::vector<std::string> args = {"export", "--out-dir", out.string(), "--overwrite"};
     for (int i = 2; i < argc; i++) args.push_back(argv[i]);
-    run::FixedRegional regional('.', run::DateTime{2026, 12, 13, 9, 5, 7});
+    base::FixedRegional regional('.', base::DateTime{2026, 12, 13, 9, 5, 7});
     cli::CliEnvironment env;
     env.regional = &regional;
     env.attachToHost = [&] { return design::win::WrapDispatchApplication(served); };

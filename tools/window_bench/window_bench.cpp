@@ -33,13 +33,13 @@ using namespace corvane;
 namespace {
 
 // Overwrites every file it is asked about and prints nothing.
-class YesInteraction final : public run::UserInteraction {
+class YesInteraction final : public base::UserInteraction {
 public:
-    run::MsgResult MessageBox(const std::string&, const std::string&, run::MsgIcon,
-                              run::MsgButtons buttons) override {
-        return buttons == run::MsgButtons::YesNo ? run::MsgResult::Yes : run::MsgResult::Ok;
+    base::MsgResult MessageBox(const std::string&, const std::string&, base::MsgIcon,
+                              base::MsgButtons buttons) override {
+        return buttons == base::MsgButtons::YesNo ? base::MsgResult::Yes : base::MsgResult::Ok;
     }
-    std::string SaveFileDialog(const run::FileDialogRequest&) override { return std::string(); }
+    std::string SaveFileDialog(const base::FileDialogRequest&) override { return std::string(); }
     void SetPointer(int) override {}
     void SetProgress(double) override {}
 };
@@ -137,16 +137,16 @@ int main(int argc, char** argv) {
         exportTimes.push_back(Seconds([&] { start->click(); }));
         std::ostringstream messages;
         cli::ConsoleInteraction quiet(messages, true, false);
-        run::ExportOptions options = window.Model().Options();
+        base::ExportOptions options = window.Model().Options();
         options.IDFHeightAttribName = window.Model().CurrentSettings().IDFHeightAttribName;
         options.IDFCompSeparator = window.Model().CurrentSettings().IDFCompSeparator;
-        run::ExportRun state;
-        run::HostConnection host = window.Model().Host();
-        run::OutputFileNames files = window.Model().HeldFileNames();
-        run::OutputChannels channels;
-        run::SystemRegional regional;
-        run::ExportContext ctx{options, state, host, files, channels, quiet, regional, {}};
-        console.push_back(Seconds([&] { run::RunExport(ctx); }));
+        base::ExportRun state;
+        base::HostConnection host = window.Model().Host();
+        base::OutputFileNames files = window.Model().HeldFileNames();
+        base::OutputChannels channels;
+        base::SystemRegional regional;
+        base::ExportContext ctx{options, state, host, files, channels, quiet, regional, {}};
+        console.push_back(Seconds([&] { driver::RunExport(ctx); }));
     }
     if (!QFile::exists(scratch.filePath(QStringLiteral("bench.irp")))) {
         std::fprintf(stderr, "corvane-window-bench: the window wrote no report\n");
