@@ -91,7 +91,7 @@ void ExportIdfWindow::Load() { model_.Load({env_.runningHost, env_.snapshotPath}
 HWND ExportIdfWindow::Add(const wchar_t* cls, const std::string& text, DWORD style, int id, int x, int y, int w,
                           int h, const char* tip, HWND parent) {
     HWND owner = parent ? parent : hwnd_;
-    HWND control = CreateWindowExW(0, cls, W(text).c_str(), style, x, y, w, h, owner,
+    HWND control = CreateWindowExW(0, cls, Wide(text).c_str(), style, x, y, w, h, owner,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                    nullptr);
     places_[control] = RECT{x, y, x + w, y + h};
@@ -105,7 +105,7 @@ HWND ExportIdfWindow::Add(const wchar_t* cls, const std::string& text, DWORD sty
         info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         info.hwnd = owner;
         info.uId = reinterpret_cast<UINT_PTR>(control);
-        std::wstring wide = W(tip);
+        std::wstring wide = Wide(tip);
         info.lpszText = wide.data();
         SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
         // A drop-down's pointer rests on its edit field, a tool of its own.
@@ -276,7 +276,7 @@ int ExportIdfWindow::FieldId(Field field) const {
 
 void ExportIdfWindow::ShowText(Field field, const std::string& text) {
     HWND control = Control(FieldId(field));
-    SetWindowTextW(control, W(text).c_str());
+    SetWindowTextW(control, Wide(text).c_str());
     // Paths are longer than their fields: the end, where the file name is, is what shows.
     if (field == Field::IDFDesignFile || field == Field::IDFLibraryFile || field == Field::txtExportIDFReportFileName) {
         const auto end = static_cast<WPARAM>(GetWindowTextLengthW(control));
@@ -289,11 +289,11 @@ void ExportIdfWindow::ShowList(Field field, const std::vector<std::string>& item
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     LRESULT selected = CB_ERR;
     for (const std::string& item : items) {
-        const LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(item).c_str()));
+        const LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
         if (item == text) selected = index;  // the last one of that name
     }
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-    SetWindowTextW(combo, W(text).c_str());
+    SetWindowTextW(combo, Wide(text).c_str());
 }
 
 void ExportIdfWindow::ShowChecked(Box box, bool checked) {
@@ -316,7 +316,7 @@ void ExportIdfWindow::ShowEnabled(window::Control control, bool enabled) {
     }
 }
 
-void ExportIdfWindow::ShowTitle(const std::string& title) { SetWindowTextW(hwnd_, W(title).c_str()); }
+void ExportIdfWindow::ShowTitle(const std::string& title) { SetWindowTextW(hwnd_, Wide(title).c_str()); }
 
 void ExportIdfWindow::Place(const window::Placement& placement) {
     SetFonts(placement.largeFonts);
@@ -422,7 +422,7 @@ void ExportIdfWindow::OnCommand(int id, int code, HWND control) {
             std::wstring item(static_cast<size_t>(length) + 1, L'\0');
             SendMessageW(control, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item.data()));
             item.resize(static_cast<size_t>(length));
-            model_.TextChanged(field, U8(item));
+            model_.TextChanged(field, Utf8(item));
         }
         return;
     }

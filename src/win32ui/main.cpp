@@ -14,7 +14,7 @@
 #include "win32ui/export_window.h"
 #include "win32ui/win32_text.h"
 
-using corvane::win32ui::U8;
+using corvane::win32ui::Utf8;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -24,8 +24,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     corvane::win32ui::WindowEnvironment env;
     wchar_t exe[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    env.programDirectory = U8(std::filesystem::path(exe).parent_path().wstring());
-    if (argv && argc > 1) env.snapshotPath = U8(argv[1]);
+    env.programDirectory = Utf8(std::filesystem::path(exe).parent_path().wstring());
+    if (argv && argc > 1) env.snapshotPath = Utf8(argv[1]);
     LocalFree(argv);
 
     // Attached before the window opens: the window's start-up checks the host's version and reads

@@ -24,7 +24,7 @@ constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
 // "IDF Layout files (*.EMN) |*.EMN" as the dialog wants it: description, NUL, pattern, two NULs.
 std::wstring DialogFilter(const std::string& filter) {
-    std::wstring wide = W(filter);
+    std::wstring wide = Wide(filter);
     const size_t bar = wide.find(L'|');
     std::wstring description = bar == std::wstring::npos ? wide : wide.substr(0, bar);
     std::wstring pattern = bar == std::wstring::npos ? wide : wide.substr(bar + 1);
@@ -79,7 +79,7 @@ HWND ExportIdfWindow::CreateSub(SubWindow which) {
     AdjustWindowRectEx(&frame, kSubStyle, FALSE, 0);
     RECT ownerRect{};
     GetWindowRect(owner, &ownerRect);
-    HWND sub = CreateWindowExW(WS_EX_DLGMODALFRAME, kSubClass, W(kTitles[i]).c_str(), kSubStyle, ownerRect.left + 30,
+    HWND sub = CreateWindowExW(WS_EX_DLGMODALFRAME, kSubClass, Wide(kTitles[i]).c_str(), kSubStyle, ownerRect.left + 30,
                                ownerRect.top + 40, frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(sub, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -216,7 +216,7 @@ base::MsgResult ExportIdfWindow::MessageBox(const std::string& text, const std::
                                            base::MsgButtons buttons) {
     // A line break inside a message is a lone carriage return; the box wants CR LF.
     std::wstring body;
-    for (wchar_t c : W(text)) {
+    for (wchar_t c : Wide(text)) {
         body.push_back(c);
         if (c == L'\r') body.push_back(L'\n');
     }
@@ -227,7 +227,7 @@ base::MsgResult ExportIdfWindow::MessageBox(const std::string& text, const std::
     case base::MsgIcon::Exclamation: flags |= MB_ICONEXCLAMATION; break;
     case base::MsgIcon::None: break;
     }
-    const int answer = ::MessageBoxW(DialogOwner(), body.c_str(), W(title).c_str(), flags);
+    const int answer = ::MessageBoxW(DialogOwner(), body.c_str(), Wide(title).c_str(), flags);
     if (buttons != base::MsgButtons::YesNo) return base::MsgResult::Ok;
     return answer == IDYES ? base::MsgResult::Yes : base::MsgResult::No;
 }
@@ -236,13 +236,13 @@ namespace {
 
 std::string FileDialog(HWND owner, const base::FileDialogRequest& request, bool save) {
     const std::wstring filter = DialogFilter(request.filter);
-    const std::wstring title = W(request.title);
-    std::wstring extension = W(request.defaultExtension);
+    const std::wstring title = Wide(request.title);
+    std::wstring extension = Wide(request.defaultExtension);
     if (!extension.empty() && extension.front() == L'.') extension.erase(0, 1);
     // A design made elsewhere may name a directory that does not exist here; the dialog then starts
     // where it would anyway.
-    const std::wstring directory = IsDirectory(request.initialDirectory) ? W(request.initialDirectory) : L"";
-    std::wstring name = W(request.initialName);
+    const std::wstring directory = IsDirectory(request.initialDirectory) ? Wide(request.initialDirectory) : L"";
+    std::wstring name = Wide(request.initialName);
     name.resize(MAX_PATH * 4, L'\0');
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof(ofn);
@@ -260,7 +260,7 @@ std::string FileDialog(HWND owner, const base::FileDialogRequest& request, bool 
     if (!save) ofn.Flags |= OFN_FILEMUSTEXIST;
     const BOOL chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
     if (!chosen) return std::string();
-    return U8(std::wstring(name.c_str()));
+    return Utf8(std::wstring(name.c_str()));
 }
 
 }  // namespace
@@ -307,7 +307,7 @@ void ExportIdfWindow::OpenPreview(const std::string& boardFile, const std::strin
     if (GetTempPathW(MAX_PATH + 1, temp) == 0) return;
     const std::filesystem::path picture = std::filesystem::path(temp) / "corvane-idf-preview.svg";
     try {
-        idf::WritePreviewFile(boardFile, libraryFile, U8(picture.wstring()));
+        idf::WritePreviewFile(boardFile, libraryFile, Utf8(picture.wstring()));
     } catch (const std::exception& e) {
         MessageBox(e.what(), "Preview", base::MsgIcon::Information, base::MsgButtons::Ok);
         return;

@@ -64,7 +64,7 @@ struct Fixture {
         env.findHelpViewer = [this] { return helpViewer; };
         env.findBrowser = [] { return std::wstring(L"C:\\Browser\\browser.exe"); };
         env.startProcess = [this](const std::wstring& commandLine) {
-            started.push_back(win32ui::U8(commandLine));
+            started.push_back(win32ui::Utf8(commandLine));
             return true;
         };
         window = std::make_unique<ExportIdfWindow>(env);
@@ -93,7 +93,7 @@ struct Fixture {
         Pump();
     }
     void Type(int id, const char* text) {
-        SetWindowTextW(Control(id), win32ui::W(text).c_str());
+        SetWindowTextW(Control(id), win32ui::Wide(text).c_str());
         Pump();
     }
     void Select(int id, int index) {

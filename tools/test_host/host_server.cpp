@@ -6,7 +6,10 @@
 #include <atomic>
 #include <cwctype>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "text/utf16.h"
 
 namespace corvane::testhost {
 
@@ -35,10 +38,8 @@ struct Server {
 };
 
 BSTR Bstr(const std::string& utf8) {
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(n));
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out, n);
-    return out;
+    const std::wstring wide = text::Wide(utf8);
+    return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
 
 bool SameName(const wchar_t* a, const wchar_t* b) {

@@ -11,19 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "text/utf16.h"
+
 namespace corvane::design::win {
 
 namespace {
 
-std::string Utf8(const wchar_t* text, size_t length) {
-    if (length == 0) return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), n, nullptr, nullptr);
-    return out;
-}
+using text::Utf8;
 
-std::string Utf8(BSTR text) { return text ? Utf8(text, SysStringLen(text)) : std::string(); }
+// A BSTR carries its length and may hold NULs; a null one is the empty text.
+std::string Utf8(BSTR text) { return text ? Utf8(std::wstring_view(text, SysStringLen(text))) : std::string(); }
 
 // A VARIANT that is cleared when it goes.
 struct Var {
@@ -60,7 +57,7 @@ struct ComPtr {
     if (!description.empty()) throw HostError(description);
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
-    throw HostError("host call " + Utf8(member.data(), member.size()) + " failed (" + code + ")");
+    throw HostError("host call " + Utf8(member) + " failed (" + code + ")");
 }
 
 // The member ids of one interface of the host, asked once per name. Looked up by the caller's own
@@ -135,7 +132,7 @@ protected:
         if (r.v.vt == VT_BSTR) return Utf8(r.v.bstrVal);
         if (r.v.vt == VT_EMPTY || r.v.vt == VT_NULL) return std::string();
         if (FAILED(VariantChangeTypeEx(&r.v, &r.v, LOCALE_INVARIANT, 0, VT_BSTR)))
-            throw HostError("host call " + Utf8(member, wcslen(member)) + " gave no text");
+            throw HostError("host call " + Utf8(member) + " gave no text");
         return Utf8(r.v.bstrVal);
     }
 
@@ -170,7 +167,7 @@ protected:
         if (value != static_cast<double>(static_cast<long long>(value)) ||
             value < static_cast<double>(std::numeric_limits<Int>::min()) ||
             value > static_cast<double>(std::numeric_limits<Int>::max()))
-            throw HostError("host call " + Utf8(member, wcslen(member)) + " gave no whole number in range");
+            throw HostError("host call " + Utf8(member) + " gave no whole number in range");
         return static_cast<Int>(value);
     }
 
@@ -196,7 +193,7 @@ protected:
         else if (value->vt == VT_UNKNOWN) unknown = value->punkVal;
         IDispatch* object = nullptr;
         if (!unknown || FAILED(unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&object))) || !object)
-            throw HostError("host call " + Utf8(member, wcslen(member)) + " gave no object");
+            throw HostError("host call " + Utf8(member) + " gave no object");
         return object;
     }
 
@@ -211,7 +208,7 @@ protected:
         }
         Var converted;
         if (FAILED(VariantChangeTypeEx(&converted.v, &v, LOCALE_INVARIANT, 0, VT_R8)))
-            throw HostError("host call " + Utf8(member, wcslen(member)) + " gave no number");
+            throw HostError("host call " + Utf8(member) + " gave no number");
         return converted.v.dblVal;
     }
 
