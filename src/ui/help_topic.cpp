@@ -1,10 +1,11 @@
 #include "ui/help_topic.h"
 
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include "ui/qt_interaction.h"
+#include "window/help_command.h"
 
 namespace corvane::ui {
 
@@ -19,36 +20,18 @@ HelpLauncher SystemHelpLauncher() {
     };
 }
 
-QString FindHelpPage(const QString& programDirectory) {
-    const QDir dir(programDirectory);
-    const QStringList candidates = {
-        dir.filePath(QStringLiteral("help.html")),
-        dir.filePath(QStringLiteral("docs/help.html")),
-        dir.filePath(QStringLiteral("../share/doc/corvane-idf/help.html")),
-#ifdef CORVANE_SOURCE_DIR
-        QStringLiteral(CORVANE_SOURCE_DIR "/docs/help.html"),
-#endif
-    };
-    for (const QString& path : candidates)
-        if (QFileInfo(path).isFile()) return QFileInfo(path).absoluteFilePath();
-    return QString();
-}
-
 bool StartHelpViewer(int topic, const QString& programDirectory, const HelpLauncher& launcher) {
-    bool started = false;
-    const QString viewer = launcher.findProgram(QStringLiteral("winhlp32"));
-    if (!viewer.isEmpty()) {
-        started = launcher.startDetached(
-            viewer, {QStringLiteral("-N%1").arg(topic), QDir(programDirectory).filePath(QStringLiteral("qvrax.hlp"))});
-    } else {
-        const QString page = FindHelpPage(programDirectory);
-        if (!page.isEmpty()) {
-            QUrl url = QUrl::fromLocalFile(page);
-            url.setFragment(QStringLiteral("topic-%1").arg(topic));
-            started = launcher.openUrl(url);
-        }
+    const window::HelpCommand command =
+        window::HelpCommandFor(topic, S(programDirectory), S(launcher.findProgram(QStringLiteral("winhlp32"))));
+    if (!command.program.empty()) {
+        QStringList arguments;
+        for (const std::string& argument : command.arguments) arguments << Q(argument);
+        return launcher.startDetached(Q(command.program), arguments);
     }
-    return started;
+    if (command.page.empty()) return false;
+    QUrl url = QUrl::fromLocalFile(Q(command.page));
+    url.setFragment(Q(command.anchor));
+    return launcher.openUrl(url);
 }
 
 }  // namespace corvane::ui

@@ -19,11 +19,8 @@ struct HelpLauncher {
 
 HelpLauncher SystemHelpLauncher();
 
-// help.html beside the program, in its docs folder, in the installed documentation or in the
-// source tree it was built from; empty when none exists.
-QString FindHelpPage(const QString& programDirectory);
-
-// Starts the viewer at the topic; false when neither viewer can be started.
+// Starts the viewer at the topic as the window model's HelpCommandFor says; false when neither
+// the viewer nor the help page can be started.
 bool StartHelpViewer(int topic, const QString& programDirectory, const HelpLauncher& launcher);
 
 }  // namespace corvane::ui

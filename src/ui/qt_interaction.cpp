@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "window/file_filter.h"
+
 namespace corvane::ui {
 
 namespace {
@@ -34,15 +36,15 @@ QWidget* QtInteraction::DialogParent() const {
 QString DisplayText(const std::string& text) { return Q(text).replace(QLatin1Char('\r'), QLatin1Char('\n')); }
 
 QString QtNameFilter(const std::string& filter) {
-    const QString text = Q(filter);
-    const qsizetype bar = text.indexOf(QLatin1Char('|'));
-    if (bar < 0) return text.trimmed();
-    QString description = text.left(bar).trimmed();
+    const window::FileFilter parts = window::SplitFileFilter(filter);
+    // Qt shows the patterns in parentheses after the description itself.
+    QString description = Q(parts.description);
     const qsizetype paren = description.indexOf(QLatin1Char('('));
     if (paren >= 0) description = description.left(paren).trimmed();
     QStringList patterns;
-    for (const QString& p : text.mid(bar + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        for (const QString& variant : {p.trimmed(), p.trimmed().toLower(), p.trimmed().toUpper()})
+    for (const std::string& pattern : parts.patterns) {
+        const QString p = Q(pattern);
+        for (const QString& variant : {p, p.toLower(), p.toUpper()})
             if (!patterns.contains(variant)) patterns << variant;
     }
     return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');

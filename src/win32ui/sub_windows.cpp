@@ -7,11 +7,14 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "idf/idf_preview.h"
 #include "win32ui/export_window.h"
 #include "win32ui/win32_text.h"
+#include "window/file_filter.h"
+#include "window/help_command.h"
 
 namespace corvane::win32ui {
 
@@ -22,16 +25,15 @@ namespace {
 constexpr DWORD kSubStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
-// "IDF Layout files (*.EMN) |*.EMN" as the dialog wants it: description, NUL, pattern, two NULs.
+// "IDF Layout files (*.EMN) |*.EMN" as the dialog wants it: description, NUL, the patterns
+// separated by ";", two NULs.
 std::wstring DialogFilter(const std::string& filter) {
-    std::wstring wide = Wide(filter);
-    const size_t bar = wide.find(L'|');
-    std::wstring description = bar == std::wstring::npos ? wide : wide.substr(0, bar);
-    std::wstring pattern = bar == std::wstring::npos ? wide : wide.substr(bar + 1);
-    while (!description.empty() && description.back() == L' ') description.pop_back();
-    std::wstring result = description;
+    const window::FileFilter parts = window::SplitFileFilter(filter);
+    std::string patterns;
+    for (const std::string& pattern : parts.patterns) patterns += (patterns.empty() ? "" : ";") + pattern;
+    std::wstring result = Wide(parts.description);
     result.push_back(L'\0');
-    result += pattern;
+    result += Wide(patterns);
     result.push_back(L'\0');
     result.push_back(L'\0');
     return result;
@@ -278,26 +280,24 @@ bool ExportIdfWindow::StartHelpViewer(int topic) {
     const auto findViewer = env_.findHelpViewer ? env_.findHelpViewer : SystemHelpViewer;
     const auto findBrowser = env_.findBrowser ? env_.findBrowser : SystemBrowser;
     const auto start = env_.startProcess ? env_.startProcess : StartProcess;
-    const std::filesystem::path dir = std::filesystem::u8path(env_.programDirectory);
-    // Arguments quoted: the program's folder may hold spaces.
-    const std::wstring viewer = findViewer();
-    if (!viewer.empty()) {
-        const std::wstring helpFile = (dir / "qvrax.hlp").wstring();
-        return start(L"\"" + viewer + L"\" -N" + std::to_wstring(topic) + L" \"" + helpFile + L"\"");
+    const window::HelpCommand command = window::HelpCommandFor(topic, env_.programDirectory, Utf8(findViewer()));
+    // Paths quoted, since the program's folder may hold spaces; the topic's switch as it is.
+    const auto quoted = [](const std::string& argument) {
+        return argument.rfind('-', 0) == 0 ? Wide(argument) : L"\"" + Wide(argument) + L"\"";
+    };
+    if (!command.program.empty()) {
+        std::wstring line = quoted(command.program);
+        for (const std::string& argument : command.arguments) line += L" " + quoted(argument);
+        return start(line);
     }
-    // Without the old viewer: the project's help page in the default browser, at the topic. The
-    // browser is started with the address itself: opening a file address through the shell drops
-    // the part after "#".
+    // Without the old viewer: the help page in the default browser, at the topic. The browser is
+    // started with the address itself: opening a file address through the shell drops the part
+    // after "#".
     const std::wstring browser = findBrowser();
-    const std::filesystem::path candidates[] = {dir / "help.html", dir / "docs" / "help.html"};
-    std::error_code error;
-    for (const auto& page : candidates) {
-        if (browser.empty() || !std::filesystem::is_regular_file(page, error)) continue;
-        const std::wstring url = L"file:///" + std::filesystem::absolute(page, error).generic_wstring() + L"#topic-" +
-                                 std::to_wstring(topic);
-        return start(L"\"" + browser + L"\" \"" + url + L"\"");
-    }
-    return false;
+    if (command.page.empty() || browser.empty()) return false;
+    std::wstring page = Wide(command.page);
+    std::replace(page.begin(), page.end(), L'\\', L'/');
+    return start(L"\"" + browser + L"\" \"file:///" + page + L"#" + Wide(command.anchor) + L"\"");
 }
 
 void ExportIdfWindow::OpenPreview(const std::string& boardFile, const std::string& libraryFile) {
