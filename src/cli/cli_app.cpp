@@ -210,37 +210,68 @@ std::string ApplyFlags(const Flags& flags, base::ExportOptions& o, base::HostCon
     return std::string();
 }
 
+// The settings file is read first here (the window reads it after connecting) because the All
+// Sheets setting it holds is the one the connection asks for. A missing file is no fault.
+settings::Settings ReadSettingsBesideProgram(const CliEnvironment& env, base::UserInteraction& ui,
+                                             const base::Regional& regional) {
+    settings::Settings settings;
+    const std::string path = settings::SettingsFilePath(env.programDirectory);
+    std::error_code ec;
+    if (!env.programDirectory.empty() && std::filesystem::exists(path, ec))
+        settings::ReadSettings(settings, path, ui, regional, false);
+    return settings;
+}
+
+// The snapshot that plays the host (or, without one, the running host). A missing snapshot is a
+// host that is not running, which the connection reports; an unreadable one gets its own message.
+// Either way the file and the system's reason come first. False when the design cannot be read.
+bool OpenDesign(const std::string& snapshot, const CliEnvironment& env, std::ostream& err,
+                std::unique_ptr<design::Application>& app) {
+    if (!snapshot.empty()) {
+        std::error_code ec;
+        const std::filesystem::file_status status = std::filesystem::status(snapshot, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            err << "corvane-idf: " << snapshot << ": cannot open the file: " << ec.message() << '\n';
+            return false;
+        }
+        if (!std::filesystem::exists(status)) err << "corvane-idf: " << snapshot << ": no such file\n";
+    }
+    try {
+        app = OpenHost(snapshot, env);
+    } catch (const design::SnapshotError& e) {
+        err << "corvane-idf: " << e.what() << '\n';
+        return false;
+    }
+    return true;
+}
+
+// The window's start-up on the connected host: the defaults of a PCB design, or the same message
+// as the window when there is none (the export is possible only when the type was read as PCB).
+bool LoadPcbDefaults(base::HostConnection& host, base::ExportOptions& options, base::OutputFileNames& files,
+                     driver::LayerLists& layers, char separator, base::UserInteraction& ui) {
+    bool pcb = false;
+    try {
+        if (!host.CurrentDesign) throw design::HostError("no design");
+        pcb = host.CurrentDesign->GetType() == design::kPcbDesignType;
+        if (pcb) driver::LoadDesignDefaults(options, host, files, layers, separator);
+    } catch (const std::exception&) {
+        // what was read before the failure stays; the type decides
+    }
+    if (pcb && host.CurrentDesign) return true;
+    ui.MessageBox("Please ensure Cadstar is running and a PCB Design is loaded", "Check Cadstar",
+                  base::MsgIcon::Information, base::MsgButtons::Ok);
+    return false;
+}
+
 int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
     base::SystemRegional systemRegional;
     const base::Regional& regional = env.regional ? *env.regional : systemRegional;
     const char sep = regional.DecimalSeparator();
     ConsoleInteraction ui(err, flags.Has("--overwrite"), env.progressOnTerminal);
+    settings::Settings settings = ReadSettingsBesideProgram(env, ui, regional);
 
-    // The settings file is read first here (the window reads it after connecting) because the
-    // All Sheets setting it holds is the one the connection asks for.
-    settings::Settings settings;
-    std::string settingsPath = settings::SettingsFilePath(env.programDirectory);
-    std::error_code ec;
-    if (!env.programDirectory.empty() && std::filesystem::exists(settingsPath, ec))
-        settings::ReadSettings(settings, settingsPath, ui, regional, false);
-
-    // A missing snapshot is a host that is not running; an unreadable one gets its own message.
-    // Either way the file and the system's reason come first.
     std::unique_ptr<design::Application> app;
-    if (!flags.design.empty()) {
-        const std::filesystem::file_status status = std::filesystem::status(flags.design, ec);
-        if (ec && ec != std::errc::no_such_file_or_directory) {
-            err << "corvane-idf: " << flags.design << ": cannot open the file: " << ec.message() << '\n';
-            return kExitNoDesign;
-        }
-        if (!std::filesystem::exists(status)) err << "corvane-idf: " << flags.design << ": no such file\n";
-    }
-    try {
-        app = OpenHost(flags.design, env);
-    } catch (const design::SnapshotError& e) {
-        err << "corvane-idf: " << e.what() << '\n';
-        return kExitNoDesign;
-    }
+    if (!OpenDesign(flags.design, env, err, app)) return kExitNoDesign;
     base::HostConnection host;
     driver::ConnectToHost(host, app.get(), ui, settings.AllSheets);
     if (!host.HostConnected) return kExitNoDesign;
@@ -248,24 +279,9 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
     base::ExportOptions options;
     base::OutputFileNames files;
     driver::LayerLists layers;
-    bool pcb = false;
-    try {
-        if (!host.CurrentDesign) throw design::HostError("no design");
-        pcb = host.CurrentDesign->GetType() == design::kPcbDesignType;
-        if (pcb) driver::LoadDesignDefaults(options, host, files, layers, sep);
-    } catch (const std::exception&) {
-        // as the window: the same message, and the export is possible only if the type was 1
-    }
-    if (!pcb || !host.CurrentDesign) {
-        ui.MessageBox("Please ensure Cadstar is running and a PCB Design is loaded", "Check Cadstar",
-                      base::MsgIcon::Information, base::MsgButtons::Ok);
-        return kExitNoDesign;
-    }
+    if (!LoadPcbDefaults(host, options, files, layers, sep, ui)) return kExitNoDesign;
     driver::ApplyFormatDefaults(options, host, files);
-    if (settings.IDFHeightAttribName.empty()) settings.IDFHeightAttribName = "height";
-    options.IDFHeightAttribName = settings.IDFHeightAttribName;
-    options.HeightAttribName = settings.IDFHeightAttribName;
-    options.IDFCompSeparator = settings.IDFCompSeparator;
+    settings::ApplySettings(settings, options);
 
     // The default names only; names given on the command line stand as they are.
     const bool allGiven = flags.Value("--board-file") && flags.Value("--library-file") && flags.Value("--report-file");

@@ -159,6 +159,13 @@ bool ApplyLine(Settings& s, std::string_view line, char separator) {
 
 std::string SettingsFilePath(const std::string& programDirectory) { return programDirectory + "/quadrill.ini"; }
 
+void ApplySettings(Settings& settings, base::ExportOptions& options) {
+    if (settings.IDFHeightAttribName.empty()) settings.IDFHeightAttribName = "height";
+    options.HeightAttribName = settings.IDFHeightAttribName;
+    options.IDFHeightAttribName = settings.IDFHeightAttribName;
+    options.IDFCompSeparator = settings.IDFCompSeparator;
+}
+
 void LargeFontsChanged(Settings& settings) {
     if (settings.chkLargeFonts != 1) return;
     settings.AlwaysOnTop = 0;

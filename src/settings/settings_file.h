@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/export_context_fwd.h"
 #include "base/regional.h"
 #include "base/user_interaction.h"
 
@@ -27,6 +28,11 @@ struct Settings {
 
 // programDirectory + "/quadrill.ini".
 std::string SettingsFilePath(const std::string& programDirectory);
+
+// What an export takes from the file, for the window and the command line alike: the height
+// attribute name (the window's field starts with it; "height" when the file gives none, which the
+// settings then keep and write) and the separator between footprint names.
+void ApplySettings(Settings& settings, base::ExportOptions& options);
 
 // The "Large Fonts" rule: a Large Fonts box that becomes checked unchecks "Always on top" and
 // clears KeepOnTop. Applies to clicks in the Options window and to values read from the file.

@@ -172,9 +172,8 @@ void MainWindowModel::Load(const HostSource& source) {
     view_.ShowTitle(Title());
     ApplyFormatDefaults();
     settings::ReadSettings(settings_, SettingsPath(), ui_, regional_);
-    if (settings_.IDFHeightAttribName.empty()) settings_.IDFHeightAttribName = "height";
-    options_.HeightAttribName = settings_.IDFHeightAttribName;
-    view_.ShowText(Field::HeightAttribName, settings_.IDFHeightAttribName);
+    settings::ApplySettings(settings_, options_);
+    view_.ShowText(Field::HeightAttribName, options_.HeightAttribName);
     options_.chkStrictIdf = settings_.IDFStrict == 1 ? 1 : 0;
     view_.ShowChecked(Box::chkStrictIdf, options_.chkStrictIdf == 1);
     Placement placement = settings_.chkLargeFonts == 1 ? kLargeFontsPlacement : kNormalPlacement;
@@ -286,7 +285,8 @@ void MainWindowModel::UnitsChanged() {
 
 void MainWindowModel::TextChanged(Field field, const std::string& text) {
     if (std::string* value = FieldValue(options_, field)) *value = text;
-    if (field == Field::HeightAttribName) settings_.IDFHeightAttribName = text;
+    // The field is the settings file's height attribute name too.
+    if (field == Field::HeightAttribName) settings_.IDFHeightAttribName = options_.IDFHeightAttribName = text;
 }
 
 void MainWindowModel::BoxClicked(Box box, bool checked) {
@@ -339,8 +339,6 @@ void MainWindowModel::StartProcessing() {
     SetPreviewAvailable(false);
     WriteSettingsFile();
     base::ExportOptions options = options_;
-    options.IDFHeightAttribName = settings_.IDFHeightAttribName;
-    options.IDFCompSeparator = settings_.IDFCompSeparator;
     const base::OutputFileNames before = files_;
     bool finished = false;
     {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "test_support.h"
+#include "base/export_options.h"
 #include "settings/settings_file.h"
 
 using namespace corvane;
@@ -185,6 +186,27 @@ TEST_F(SettingsFileTest, AFileThatCannotBeWrittenShowsTheAccessErrorAndTheReadEr
     ui.messages.clear();
     EXPECT_FALSE(settings::ReadSettings(s, unreachable, ui, regional, false));
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// The window and the command line take the same values from the file into an export.
+TEST(ApplySettings, HeightAttributeNameAndSeparatorGoIntoTheOptions) {
+    const struct Row {
+        const char* fileHeightName;
+        const char* separator;
+        const char* heightName;  // in the options and kept in the settings
+    } rows[] = {{"HGT", "_", "HGT"}, {"", "", "height"}, {"Höhe mm", "(", "Höhe mm"}};
+    for (const Row& row : rows) {
+        settings::Settings s;
+        s.IDFHeightAttribName = row.fileHeightName;
+        s.IDFCompSeparator = row.separator;
+        base::ExportOptions options;
+        options.HeightAttribName = "before";
+        settings::ApplySettings(s, options);
+        EXPECT_EQ(options.HeightAttribName, row.heightName) << row.fileHeightName;
+        EXPECT_EQ(options.IDFHeightAttribName, row.heightName) << row.fileHeightName;
+        EXPECT_EQ(s.IDFHeightAttribName, row.heightName) << row.fileHeightName;
+        EXPECT_EQ(options.IDFCompSeparator, row.separator) << row.fileHeightName;
+    }
 }
 
 }  // namespace
