@@ -48,7 +48,7 @@ void WriteAreas(base::ExportContext& ctx) {
     const auto stop = [&ctx] {
         ctx.run.ContinueExport = false;
         base::ShowMessage(ctx, "An error occured calculating an Area Outline", "Calculation Error",
-                         base::MsgIcon::Information);
+                          base::MsgIcon::Information);
     };
     try {
         design::Area* area = nullptr;
@@ -57,8 +57,8 @@ void WriteAreas(base::ExportContext& ctx) {
             const std::string section = AreaSectionName(area->GetType(), mixed);
             if (section.empty()) {
                 base::ShowMessage(ctx,
-                                 "Area found with multiple types assignments (e.g. Route and Place) has been ignored",
-                                 "Area Outline Warning", base::MsgIcon::Information);
+                                  "Area found with multiple types assignments (e.g. Route and Place) has been ignored",
+                                  "Area Outline Warning", base::MsgIcon::Information);
                 continue;
             }
             if (mixed)

@@ -56,7 +56,7 @@ void WriteBoardOutline(base::ExportContext& ctx) {
     if (!written) {
         ctx.run.ContinueExport = false;
         base::ShowMessage(ctx, "An error occured reading the Board Outline", "Read Error",
-                         base::MsgIcon::Information);
+                          base::MsgIcon::Information);
     }
 }
 

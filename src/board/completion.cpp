@@ -19,7 +19,7 @@ void ShowCompletionMessage(base::ExportContext& ctx) {
     ctx.out.FlushAll();
     try {
         base::ShowMessage(ctx, CompletionText(ctx.run.GeneratedShapeCount, ctx.run.LibraryPartCount),
-                         "Completion Status Report", base::MsgIcon::Information);
+                          "Completion Status Report", base::MsgIcon::Information);
     } catch (const std::exception&) {
         // The files are complete; a message that cannot be shown changes nothing in them.
     }

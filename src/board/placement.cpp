@@ -233,7 +233,7 @@ void WritePlacement(base::ExportContext& ctx) {
         ctx.run.ContinueExport = false;
         ctx.ui.SetProgress(0);
         base::ShowMessage(ctx, "An error occurred  reading component information", "OLE Read Error",
-                         base::MsgIcon::Information);
+                          base::MsgIcon::Information);
         return;
     }
     if (!more) return;

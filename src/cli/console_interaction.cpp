@@ -23,7 +23,7 @@ void ConsoleInteraction::EndProgressLine() {
 }
 
 base::MsgResult ConsoleInteraction::MessageBox(const std::string& text, const std::string& title, base::MsgIcon,
-                                              base::MsgButtons buttons) {
+                                               base::MsgButtons buttons) {
     EndProgressLine();
     err_ << title << ": " << ConsoleText(text);
     if (buttons == base::MsgButtons::YesNo) {

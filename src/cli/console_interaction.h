@@ -14,7 +14,7 @@ public:
         : err_(err), answerYes_(answerYes), showProgress_(showProgress) {}
 
     base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon icon,
-                              base::MsgButtons buttons) override;
+                               base::MsgButtons buttons) override;
     std::string SaveFileDialog(const base::FileDialogRequest& request) override;
     void SetPointer(int) override {}
     void SetProgress(double value) override;

@@ -20,7 +20,7 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 void StopForSpaces(base::ExportContext& ctx, const std::string& title, const std::string& what,
                    const std::string& name) {
     base::ShowMessage(ctx,
-                     what + " " + name + " includes spaces which are not allowed in IDF format\r" +
+                      what + " " + name + " includes spaces which are not allowed in IDF format\r" +
                          "Please try again with either the 'Replace Spaces with underscores' or 'Wrap names in "
                          "quote marks' options enabled",
                      title, base::MsgIcon::Information);

@@ -16,7 +16,7 @@ namespace {
 class PrintedInteraction final : public corvane::base::UserInteraction {
 public:
     corvane::base::MsgResult MessageBox(const std::string& text, const std::string& title, corvane::base::MsgIcon,
-                                       corvane::base::MsgButtons buttons) override {
+                                        corvane::base::MsgButtons buttons) override {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), corvane::ui::S(corvane::ui::DisplayText(text)).c_str());
         return buttons == corvane::base::MsgButtons::YesNo ? corvane::base::MsgResult::No : corvane::base::MsgResult::Ok;
     }

@@ -51,7 +51,7 @@ QString QtNameFilter(const std::string& filter) {
 }
 
 base::MsgResult QtInteraction::MessageBox(const std::string& text, const std::string& title, base::MsgIcon icon,
-                                         base::MsgButtons buttons) {
+                                          base::MsgButtons buttons) {
     const bool yesNo = buttons == base::MsgButtons::YesNo;
     QMessageBox box(BoxIcon(icon), Q(title), DisplayText(text),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, DialogParent());

@@ -30,7 +30,7 @@ public:
     explicit QtInteraction(std::function<QWidget*()> owner = {}) : owner_(std::move(owner)) {}
 
     base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon icon,
-                              base::MsgButtons buttons) override;
+                               base::MsgButtons buttons) override;
     std::string SaveFileDialog(const base::FileDialogRequest& request) override;
     void SetPointer(int) override {}
     void SetProgress(double) override {}

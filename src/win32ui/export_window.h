@@ -125,7 +125,7 @@ public:
 
     // base::UserInteraction: boxes and save dialogs owned by the window they belong to.
     base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon icon,
-                              base::MsgButtons buttons) override;
+                               base::MsgButtons buttons) override;
     std::string SaveFileDialog(const base::FileDialogRequest& request) override;
     void SetPointer(int pointerCode) override;
     void SetProgress(double value) override;

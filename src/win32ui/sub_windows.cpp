@@ -215,7 +215,7 @@ HWND ExportIdfWindow::DialogOwner() const {
 }
 
 base::MsgResult ExportIdfWindow::MessageBox(const std::string& text, const std::string& title, base::MsgIcon icon,
-                                           base::MsgButtons buttons) {
+                                            base::MsgButtons buttons) {
     // A line break inside a message is a lone carriage return; the box wants CR LF.
     std::wstring body;
     for (wchar_t c : Wide(text)) {

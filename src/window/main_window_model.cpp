@@ -79,7 +79,7 @@ public:
     }
 
     base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon icon,
-                              base::MsgButtons buttons) override {
+                               base::MsgButtons buttons) override {
         return model_.ui_.MessageBox(text, title, icon, buttons);
     }
     std::string SaveFileDialog(const base::FileDialogRequest& request) override {

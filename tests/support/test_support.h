@@ -42,7 +42,7 @@ inline std::ostream& operator<<(std::ostream& out, const RecordedMessage& m) {
 class RecordingInteraction final : public base::UserInteraction {
 public:
     base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon icon,
-                              base::MsgButtons buttons) override {
+                               base::MsgButtons buttons) override {
         messages.push_back({text, title, icon, buttons});
         if (buttons == base::MsgButtons::YesNo) {
             if (answers.empty()) return base::MsgResult::Yes;

@@ -408,7 +408,7 @@ TEST_F(WindowModelTest, SaveDialogAfterNoOpensInTheHeldNamesFolder) {
 TEST_F(WindowModelTest, ReportIsOnDiskWhenTheCompletionMessageShows) {
     struct ReadingInteraction final : base::UserInteraction {
         base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon,
-                                  base::MsgButtons) override {
+                                   base::MsgButtons) override {
             if (title == "Completion Status Report") {
                 shownWith = text;
                 reportThen = Read(reportPath);

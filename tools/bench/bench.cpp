@@ -37,7 +37,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 class QuietInteraction final : public base::UserInteraction {
 public:
     base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon,
-                              base::MsgButtons buttons) override {
+                               base::MsgButtons buttons) override {
         if (buttons == base::MsgButtons::YesNo) return base::MsgResult::Yes;
         std::fprintf(stderr, "  [%s: %s]\n", title.c_str(), text.c_str());
         return base::MsgResult::Ok;

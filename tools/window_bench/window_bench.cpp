@@ -36,7 +36,7 @@ namespace {
 class YesInteraction final : public base::UserInteraction {
 public:
     base::MsgResult MessageBox(const std::string&, const std::string&, base::MsgIcon,
-                              base::MsgButtons buttons) override {
+                               base::MsgButtons buttons) override {
         return buttons == base::MsgButtons::YesNo ? base::MsgResult::Yes : base::MsgResult::Ok;
     }
     std::string SaveFileDialog(const base::FileDialogRequest&) override { return std::string(); }
