@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -96,14 +95,24 @@ struct Include {
 // The folder a path under src/ belongs to: its first part, so design/win/x.cpp is in design.
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find('/')); }
 
+// The header of a line #include "header" (spaces allowed around the "#"); empty for any other line.
+std::string QuotedInclude(const std::string& line) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return std::string();
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return std::string();
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string::npos || line[at] != '"') return std::string();
+    const size_t end = line.find('"', at + 1);
+    return end == std::string::npos ? std::string() : line.substr(at + 1, end - at - 1);
+}
+
 std::vector<Include> IncludesOf(const std::string& file, std::istream& text) {
-    static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::vector<Include> includes;
     int number = 0;
     for (std::string line; std::getline(text, line);) {
         ++number;
-        std::smatch match;
-        if (std::regex_search(line, match, kInclude)) includes.push_back({file, number, match[1].str()});
+        if (std::string header = QuotedInclude(line); !header.empty()) includes.push_back({file, number, header});
     }
     return includes;
 }
@@ -122,11 +131,12 @@ std::vector<std::string> Violations(const LayerTable& table, const std::set<std:
         const int fromFloor = table.FloorOf(from);
         const int toFloor = table.FloorOf(to);
         if (fromFloor < 0 || toFloor < 0 || toFloor > fromFloor) continue;
-        const std::string place = "src/" + inc.file + ":" + std::to_string(inc.line) + ": #include \"" + inc.header + "\": ";
+        const std::string place =
+            "src/" + inc.file + ":" + std::to_string(inc.line) + ": #include \"" + inc.header + "\": " + from + "/ ";
         if (toFloor < fromFloor)
-            found.push_back(place + from + "/ reaches up to " + to + "/, a higher floor");
+            found.push_back(place + "reaches up to " + to + "/, a higher floor");
         else if (!table.allowed.count({from, to}))
-            found.push_back(place + from + "/ reaches across to " + to + "/ on its own floor, which layers.txt does not allow");
+            found.push_back(place + "reaches across to " + to + "/ on its own floor, which layers.txt does not allow");
     }
     return found;
 }
@@ -236,9 +246,22 @@ TEST(Layers, TheCheckNamesTheFileAndTheIncludeThatReachUpOrAcross) {
     for (const Row& row : rows) {
         std::istringstream text(std::string("// six lines\n\n\n\n\n\n#include \"") + row.header + "\"  // why\n");
         const std::vector<std::string> found = Violations(table, folders, IncludesOf(row.file, text));
-        EXPECT_EQ(Joined(found), *row.violation ? row.violation + std::string("\n") : "") << row.file << " " << row.header;
+        const std::string expected = *row.violation ? row.violation + std::string("\n") : "";
+        EXPECT_EQ(Joined(found), expected) << row.file << " " << row.header;
     }
     EXPECT_EQ(Joined(Violations(table, {"top", "new"}, {})), "src/new/ has no floor in layers.txt\n");
+}
+
+TEST(Layers, IncludesAreReadAsWritten) {
+    std::istringstream text(
+        "#include \"a/b.h\"\n"
+        "  #  include \"c/d.h\"  // why\n"
+        "#include <e/f.h>\n"
+        "// #include \"g/h.h\"\n"
+        "#define INCLUDED \"i/j.h\"\n");
+    std::string found;
+    for (const Include& inc : IncludesOf("x/y.cpp", text)) found += std::to_string(inc.line) + " " + inc.header + "\n";
+    EXPECT_EQ(found, "1 a/b.h\n2 c/d.h\n");
 }
 
 TEST(Layers, ATableThatDoesNotReadIsRefused) {
