@@ -1,18 +1,16 @@
-#include "driver/output_files.h"
+#include "base/output_files.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
+#include "base/invalid_chars.h"
 #include "base/number_format.h"
 #include "base/output_units.h"
 #include "base/section_stop.h"
-#include "library/name_rules.h"
 
-namespace corvane::driver {
-
-using namespace base;
+namespace corvane::base {
 
 namespace {
 
@@ -168,7 +166,7 @@ std::string BoardName(ExportContext& ctx) {
     const std::string& file = ctx.host.DesignFileName;
     std::string name = file.size() >= 5 ? file.substr(0, file.size() - 4) : std::string("Job_Title");
     CleanName(name);
-    library::CheckInvalidChars(ctx, name);
+    CheckInvalidChars(ctx, name);
     return ReplaceSpaces(std::move(name));
 }
 
@@ -233,4 +231,4 @@ void OpenOutputFiles(ExportContext& ctx) {
     }
 }
 
-}  // namespace corvane::driver
+}  // namespace corvane::base

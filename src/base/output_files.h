@@ -5,7 +5,7 @@
 
 #include "base/export_context.h"
 
-namespace corvane::driver {
+namespace corvane::base {
 
 // Makes sure each output file may be written (overwrite question, save dialog), opens the board,
 // library and report files and writes their opening lines. Clears ContinueExport on failure; files
@@ -26,4 +26,4 @@ bool IdfVersionNumber(const std::string& text, char separator, double& version);
 // spaces replaced.
 std::string BoardName(base::ExportContext& ctx);
 
-}  // namespace corvane::driver
+}  // namespace corvane::base

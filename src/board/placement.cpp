@@ -4,13 +4,13 @@
 #include <limits>
 
 #include "base/export_context.h"
+#include "base/invalid_chars.h"
 #include "base/number_format.h"
 #include "base/output_units.h"
 #include "base/section_stop.h"
 #include "board/completion.h"
 #include "board/drilled_holes.h"
 #include "library/library_entry.h"
-#include "library/name_rules.h"
 
 namespace corvane::board {
 
@@ -152,9 +152,9 @@ bool PlaceComponent(base::ExportContext& ctx, base::LineWriter& out, design::Com
     p.x = base::OutputLength(c.GetPositionX(), ctx.run.UnitDivisor);
     p.y = base::OutputLength(c.GetPositionY(), ctx.run.UnitDivisor);
     p.rotation = c.GetOrientation() / 10;  // tenths of a degree
-    library::CheckInvalidChars(ctx, p.packageName);
-    library::CheckInvalidChars(ctx, p.altName);
-    library::CheckInvalidChars(ctx, p.partName);
+    base::CheckInvalidChars(ctx, p.packageName);
+    base::CheckInvalidChars(ctx, p.altName);
+    base::CheckInvalidChars(ctx, p.partName);
     p.rotation = NormalisedRotation(p.rotation);
     p.side = c.GetMirrored() ? "BOTTOM" : "TOP";
     // IDF 3.0 knows no FIXED: in strict IDF a fixed part is ECAD, whose system owns its position.

@@ -13,7 +13,7 @@
 #include "driver/design_defaults.h"
 #include "driver/export_driver.h"
 #include "driver/host_connection.h"
-#include "driver/output_files.h"
+#include "base/output_files.h"
 #include "settings/settings_file.h"
 
 namespace corvane::cli {
@@ -153,7 +153,7 @@ std::string ApplyFlags(const Flags& flags, base::ExportOptions& o, base::HostCon
     if (const std::string* v = flags.Value("--idf")) {
         // The window takes any text, but text that is no number cannot head a file.
         double version = 0;
-        if (!driver::IdfVersionNumber(*v, separator, version)) return "--idf takes a version number such as 2.0 or 3.0";
+        if (!base::IdfVersionNumber(*v, separator, version)) return "--idf takes a version number such as 2.0 or 3.0";
         o.IDFSyntax = *v;
     }
     if (const std::string* v = flags.Value("--units")) {

@@ -6,7 +6,7 @@
 #include "board/areas.h"
 #include "board/board_outline.h"
 #include "board/placement.h"
-#include "driver/output_files.h"
+#include "base/output_files.h"
 #include "idf/idf_checker.h"
 #include "idf/idf_reader.h"
 

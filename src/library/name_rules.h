@@ -8,10 +8,6 @@
 
 namespace corvane::library {
 
-// Checks a name for ".", "%", "/" and ",": the first such character of a run is reported once in
-// the report file (or held for it while it is not yet open) and kept; every later one becomes "_".
-void CheckInvalidChars(base::ExportContext& ctx, std::string& name);
-
 // The name preparation that starts every library entry: missing part names (NO_PART_n), part
 // numbers, spaces, quoting and the alternate name joined to the reference name. partName and
 // refName are changed in place (refName becomes the package name). Returns false when a space

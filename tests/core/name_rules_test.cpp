@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "base/invalid_chars.h"
 #include "library/name_rules.h"
 #include "test_support.h"
 
 namespace corvane::library {
 namespace {
 
+using base::CheckInvalidChars;
 using base::MsgButtons;
 using base::MsgIcon;
 using test::TestExport;

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/export_driver.h"
-#include "driver/output_files.h"
+#include "base/output_files.h"
 #include "test_support.h"
 
 namespace corvane::driver {
