@@ -1,0 +1,138 @@
+#pragma once
+// Plane geometry for the 3D model: the loops of an IDF outline as straight edges and true arcs in
+// millimetres, cleaned of what a solid cannot hold but that changes no area (repeated points,
+// straight runs cut into pieces, spikes that run back along themselves), and the questions a solid
+// asks of them: does a loop close, cross itself, meet another loop, lie inside one.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "idf/idf_model.h"
+
+namespace corvane::idf::step {
+
+// Two points closer than this (mm) are one; an edge that comes closer than this to another meets
+// it. Far below the 0.00001 mm of a file's figures, far above double rounding at board sizes.
+inline constexpr double kTouch = 1e-6;
+
+struct Vec2 {
+    double x = 0, y = 0;
+};
+
+struct Box {
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    void Add(Vec2 p);
+    void Add(const Box& b);
+    bool Meets(const Box& b) const;
+    bool Empty() const { return minX > maxX; }
+};
+
+// One edge of a loop, from `a` to `b`. A straight edge has sweep 0; an arc turns round `centre` by
+// `sweep` radians (positive counter-clockwise). A full circle has a == b and sweep of +-2 pi.
+struct Edge {
+    Vec2 a, b;
+    double sweep = 0;
+    Vec2 centre;
+    double radius = 0;
+    bool IsArc() const { return sweep != 0; }
+    bool IsCircle() const;
+};
+
+Box EdgeBox(const Edge& e);
+
+struct Loop {
+    std::vector<Edge> edges;  // each starts where the one before ends, the last ends where the first starts
+    double area = 0;          // signed, mm2: positive counter-clockwise
+    int label = 0;            // the file's loop label
+    int line = 0;             // the file line of its first point
+};
+
+struct LoopResult {
+    Loop loop;
+    std::string problem;  // empty when the loop can bound a solid, else why not ("does not close")
+};
+
+// The loops of an outline's points (each run of points with one label), scaled by `scale` (mm per
+// file unit).
+std::vector<LoopResult> BuildLoops(const std::vector<LoopPoint>& points, double scale);
+
+// A full circle of the given centre and radius (mm), counter-clockwise.
+Loop CircleLoop(Vec2 centre, double radius);
+
+// The same loop run the other way round.
+void Reverse(Loop& loop);
+
+// Whether two edges meet or come closer than kTouch anywhere.
+bool EdgesMeet(const Edge& e, const Edge& f);
+
+// Whether p lies inside the loop (p not on it).
+bool Inside(const Loop& loop, Vec2 p);
+
+// The loop's start point: a point on it to test for inside or outside another loop.
+inline Vec2 PointOn(const Loop& loop) { return loop.edges.front().a; }
+
+// Edges of several loops ("owners") on a uniform grid, so that a new loop is tested only against
+// the edges near it, and "inside which loops is this point" costs one row of cells.
+class EdgeGrid {
+public:
+    // `bounds`: where the edges mostly lie (others go to the border cells); `expected`: about how
+    // many edges will be added.
+    EdgeGrid(const Box& bounds, size_t expected);
+
+    void Add(const Loop& loop, int owner);
+    void AddEdge(const Edge& edge, int owner);
+
+    // Calls f(edge, owner) once for every stored edge whose box meets `box`.
+    template <class F>
+    void ForEachNear(const Box& box, F f);
+
+    // The owners whose loops hold p: those crossed an odd number of times by the ray from p in +x.
+    std::vector<int> OwnersHolding(Vec2 p);
+
+private:
+    struct Item {
+        Edge edge;
+        Box box;
+        int owner;
+    };
+    int Column(double x) const;
+    int Row(double y) const;
+    template <class F>
+    void ForEachInCells(int c0, int r0, int c1, int r1, F f);
+
+    double minX_, minY_, cell_;
+    int columns_, rows_;
+    std::vector<Item> items_;
+    std::vector<std::vector<uint32_t>> cells_;
+    std::vector<uint32_t> seen_;
+    uint32_t stamp_ = 0;
+};
+
+// Whether a loop crosses or touches itself anywhere but where its edges join.
+bool CrossesItself(const Loop& loop);
+
+template <class F>
+void EdgeGrid::ForEachInCells(int c0, int r0, int c1, int r1, F f) {
+    if (++stamp_ == 0) {  // the stamp wrapped: forget every old mark
+        std::fill(seen_.begin(), seen_.end(), 0u);
+        stamp_ = 1;
+    }
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            for (uint32_t i : cells_[static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c)]) {
+                if (seen_[i] == stamp_) continue;
+                seen_[i] = stamp_;
+                f(items_[i]);
+            }
+}
+
+template <class F>
+void EdgeGrid::ForEachNear(const Box& box, F f) {
+    ForEachInCells(Column(box.minX), Row(box.minY), Column(box.maxX), Row(box.maxY), [&](const Item& item) {
+        if (item.box.Meets(box)) f(item.edge, item.owner);
+    });
+}
+
+}  // namespace corvane::idf::step
