@@ -85,7 +85,8 @@ StepModel MakeStepModel(const BoardModel& board, const std::string& boardName, c
             if ((boardScale = UnitScale(e.units))) break;
         if (!boardScale) boardScale = 1.0;
         note(boardName, 0,
-             "units " + Quoted(board.header.units) + " are not MM or THOU: taken as " + Number(*boardScale) + " mm");
+             "the board's units " + Quoted(board.header.units) + " are unknown: taken as " + Number(*boardScale) +
+                 " mm a unit");
     }
     const double scale = *boardScale;
 
@@ -140,7 +141,7 @@ StepModel MakeStepModel(const BoardModel& board, const std::string& boardName, c
         };
         std::optional<double> entryScale = UnitScale(e.units);
         if (!entryScale) {
-            leaveOut("units " + Quoted(e.units) + " are not MM or THOU");
+            leaveOut("its units " + Quoted(e.units) + " are unknown");
             continue;
         }
         double height = e.height * *entryScale;
