@@ -319,6 +319,12 @@ LoopResult BuildOne(const std::vector<LoopPoint>& pts, size_t b, size_t e, doubl
     r.loop.line = pts[b].line;
     const size_t n = e - b;
     auto at = [&](size_t i) { return Vec2{pts[b + i].x * scale, pts[b + i].y * scale}; };
+    for (size_t i = 0; i < n; ++i) {
+        if (!InRange(at(i).x) || !InRange(at(i).y)) {
+            r.problem = "has a point out of range";
+            return r;
+        }
+    }
     if (n == 2 && std::fabs(std::fabs(pts[b + 1].angle) - 360) < 1e-9) {
         // A circle: its centre, then a point on it with the angle 360.
         const Vec2 centre = at(0), on = at(1);
@@ -475,6 +481,12 @@ EdgeGrid::EdgeGrid(const Box& bounds, size_t expected) {
     Box b = bounds;
     if (b.Empty() || !std::isfinite(b.minX) || !std::isfinite(b.maxX) || !std::isfinite(b.minY) ||
         !std::isfinite(b.maxY)) {
+        b = Box{};
+        b.Add(Vec2{0, 0});
+        b.Add(Vec2{1, 1});
+    }
+    if (!InRange(b.minX) || !InRange(b.maxX) || !InRange(b.minY) || !InRange(b.maxY)) {
+        // Out of range edges all share the border cells: slow, but never wrong.
         b = Box{};
         b.Add(Vec2{0, 0});
         b.Add(Vec2{1, 1});

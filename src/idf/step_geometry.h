@@ -17,6 +17,13 @@ namespace corvane::idf::step {
 // it. Far below the 0.00001 mm of a file's figures, far above double rounding at board sizes.
 inline constexpr double kTouch = 1e-6;
 
+// No board or part reaches this far (mm, 10 km); a figure beyond it is a fault of the file, and
+// would cost the geometry its precision.
+inline constexpr double kFar = 1e7;
+
+// Whether a length or coordinate (mm) can be part of a solid: finite and within kFar.
+inline bool InRange(double v) { return v >= -kFar && v <= kFar; }
+
 struct Vec2 {
     double x = 0, y = 0;
 };

@@ -118,6 +118,10 @@ BoardProfile MakeBoardProfile(const Outline& outline, const std::vector<DrilledH
             notes.push_back({hole.line, "drilled hole left out: its diameter is not above 0"});
             continue;
         }
+        if (!InRange(hole.x * scale) || !InRange(hole.y * scale) || !InRange(radius)) {
+            notes.push_back({hole.line, "drilled hole left out: out of range"});
+            continue;
+        }
         Loop loop = CircleLoop({hole.x * scale, hole.y * scale}, radius);
         Reverse(loop);
         const std::string problem = plan.Misfit(loop);

@@ -1,5 +1,6 @@
 #include "idf/step_writer.h"
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -95,12 +96,14 @@ StepModel MakeStepModel(const BoardModel& board, const std::string& boardName, c
     // The board: its top face is z = thickness, where top parts stand; bottom parts hang from z = 0.
     const Outline* outline = BoardOutline(board);
     const double thickness = outline ? outline->thickness * scale : 0;
-    const double top = thickness > 0 ? thickness : 0;
+    const double top = thickness > 0 && step::InRange(thickness) ? thickness : 0;
     int boardSolid = 0;
     if (!outline) {
         note(boardName, 0, "board left out: the file has no board outline");
     } else if (!(thickness > 0)) {
         note(boardName, outline->line, "board left out: its thickness " + Number(outline->thickness) + " is not above 0");
+    } else if (!step::InRange(thickness)) {
+        note(boardName, outline->line, "board left out: its thickness " + Number(outline->thickness) + " is out of range");
     } else {
         std::vector<step::Note> boardNotes;
         const step::BoardProfile plan = step::MakeBoardProfile(*outline, board.holes, scale, boardNotes);
@@ -116,6 +119,10 @@ StepModel MakeStepModel(const BoardModel& board, const std::string& boardName, c
     std::vector<size_t> uses(library.entries.size(), 0);
     for (size_t i = 0; i < board.placements.size(); ++i) {
         const Placement& p = board.placements[i];
+        if (!step::InRange(p.x * scale) || !step::InRange(p.y * scale) || !step::InRange(p.offset * scale)) {
+            note(boardName, p.line, "placement of " + p.refdes + " left out: its position is out of range");
+            continue;
+        }
         auto it = entryIndex.find({p.package, p.part});
         if (it == entryIndex.end()) {
             note(boardName, p.line,
@@ -147,6 +154,10 @@ StepModel MakeStepModel(const BoardModel& board, const std::string& boardName, c
         double height = e.height * *entryScale;
         if (height < 0) {
             leaveOut("its height " + Number(e.height) + " is below 0");
+            continue;
+        }
+        if (!step::InRange(height)) {
+            leaveOut("its height " + Number(e.height) + " is out of range");
             continue;
         }
         std::vector<step::Profile> bodies;
