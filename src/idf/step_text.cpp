@@ -63,11 +63,7 @@ StepText::StepText(std::string_view fileName, std::string_view timeStamp, std::s
     up_ = Direction(0, 0, 1);
     down_ = Direction(0, 0, -1);
     east_ = Direction(1, 0, 0);
-    upStep_ = Open("VECTOR");
-    text_ += "'',";
-    Ref(up_);
-    text_ += ",1.";
-    Close();
+    upStep_ = Item("VECTOR", {up_}, 1);
 }
 
 int StepText::Open(std::string_view keyword) {
@@ -172,15 +168,7 @@ int StepText::Direction(double x, double y, double z) {
 }
 
 int StepText::Axis(int point, int zDirection, int xDirection) {
-    const int id = Open("AXIS2_PLACEMENT_3D");
-    text_ += "'',";
-    Ref(point);
-    text_ += ',';
-    Ref(zDirection);
-    text_ += ',';
-    Ref(xDirection);
-    Close();
-    return id;
+    return Item("AXIS2_PLACEMENT_3D", {point, zDirection, xDirection});
 }
 
 int StepText::Curve(int edgeStart, int edgeEnd, int curve, bool sameSense) {
@@ -229,140 +217,114 @@ int StepText::Face(const std::vector<int>& bounds, int surface, bool sameSense) 
     return id;
 }
 
+int StepText::Item(std::string_view keyword, std::initializer_list<int> refs) {
+    const int id = Open(keyword);
+    text_ += "''";
+    for (int r : refs) {
+        text_ += ',';
+        Ref(r);
+    }
+    Close();
+    return id;
+}
+
+int StepText::Item(std::string_view keyword, std::initializer_list<int> refs, double value) {
+    const int id = Open(keyword);
+    text_ += "''";
+    for (int r : refs) {
+        text_ += ',';
+        Ref(r);
+    }
+    text_ += ',';
+    Real(value);
+    Close();
+    return id;
+}
+
+StepText::Corner StepText::MakeCorner(Vec2 at, double z0, double z1) {
+    Corner c;
+    c.lowPoint = Point(at.x, at.y, z0);
+    c.highPoint = Point(at.x, at.y, z1);
+    c.low = Item("VERTEX_POINT", {c.lowPoint});
+    c.high = Item("VERTEX_POINT", {c.highPoint});
+    c.rise = Curve(c.low, c.high, Item("LINE", {c.lowPoint, upStep_}), true);
+    return c;
+}
+
+StepText::Side StepText::StraightSide(const Edge& e, const Corner& from, const Corner& to) {
+    const double dx = e.b.x - e.a.x, dy = e.b.y - e.a.y, len = std::hypot(dx, dy);
+    const int along = Direction(dx / len, dy / len, 0);
+    const int step = Item("VECTOR", {along}, len);
+    Side side;
+    side.low = Curve(from.low, to.low, Item("LINE", {from.lowPoint, step}), true);
+    side.high = Curve(from.high, to.high, Item("LINE", {from.highPoint, step}), true);
+    // Loops run with the solid on their left, so outward is to the right of travel.
+    side.surface = Item("PLANE", {Axis(from.lowPoint, Direction(dy / len, -dx / len, 0), along)});
+    side.outward = true;
+    return side;
+}
+
+StepText::Side StepText::RoundSide(const Edge& e, const Corner& from, const Corner& to, double z0, double z1) {
+    // The circle's parameter starts opposite the arc's middle (at the point of a full circle), so
+    // no arc runs over the seam of its circle or cylinder.
+    double rx, ry;
+    if (e.IsCircle()) {
+        rx = e.a.x - e.centre.x;
+        ry = e.a.y - e.centre.y;
+    } else {
+        const double mid = std::atan2(e.a.y - e.centre.y, e.a.x - e.centre.x) + e.sweep / 2;
+        rx = -std::cos(mid);
+        ry = -std::sin(mid);
+    }
+    const double rl = std::hypot(rx, ry);
+    const int reference = Direction(rx / rl, ry / rl, 0);
+    const int lowAxis = Axis(Point(e.centre.x, e.centre.y, z0), up_, reference);
+    const int highAxis = Axis(Point(e.centre.x, e.centre.y, z1), up_, reference);
+    const bool ccw = e.sweep > 0;
+    Side side;
+    side.low = Curve(from.low, to.low, Item("CIRCLE", {lowAxis}, e.radius), ccw);
+    side.high = Curve(from.high, to.high, Item("CIRCLE", {highAxis}, e.radius), ccw);
+    side.surface = Item("CYLINDRICAL_SURFACE", {lowAxis}, e.radius);
+    // Counter-clockwise, the solid lies towards the centre: the cylinder's own normal points out
+    // of it. Clockwise, into it.
+    side.outward = ccw;
+    return side;
+}
+
 int StepText::Extrusion(const Profile& profile, double z0, double z1) {
     std::vector<int> faces, topBounds, bottomBounds;
-    std::vector<int> lowVertex, highVertex, lowPoint, highPoint, rise, lowEdge, highEdge;
+    std::vector<Corner> corners;
+    std::vector<Side> sides;
     for (size_t li = 0; li < profile.loops.size(); ++li) {
         const std::vector<Edge>& edges = profile.loops[li].edges;
         const size_t m = edges.size();
-        lowVertex.assign(m, 0);
-        highVertex.assign(m, 0);
-        lowPoint.assign(m, 0);
-        highPoint.assign(m, 0);
-        rise.assign(m, 0);
-        lowEdge.assign(m, 0);
-        highEdge.assign(m, 0);
+        corners.clear();
+        sides.clear();
+        for (const Edge& e : edges) corners.push_back(MakeCorner(e.a, z0, z1));
         for (size_t k = 0; k < m; ++k) {
-            const Vec2 a = edges[k].a;
-            lowPoint[k] = Point(a.x, a.y, z0);
-            highPoint[k] = Point(a.x, a.y, z1);
-            lowVertex[k] = Open("VERTEX_POINT");
-            text_ += "'',";
-            Ref(lowPoint[k]);
-            Close();
-            highVertex[k] = Open("VERTEX_POINT");
-            text_ += "'',";
-            Ref(highPoint[k]);
-            Close();
-            const int line = Open("LINE");
-            text_ += "'',";
-            Ref(lowPoint[k]);
-            text_ += ',';
-            Ref(upStep_);
-            Close();
-            rise[k] = Curve(lowVertex[k], highVertex[k], line, true);
+            const Corner& from = corners[k];
+            const Corner& to = corners[(k + 1) % m];
+            sides.push_back(edges[k].IsArc() ? RoundSide(edges[k], from, to, z0, z1) : StraightSide(edges[k], from, to));
+            const Side& side = sides.back();
+            const int bound = Bound({Oriented(side.low, true), Oriented(to.rise, true), Oriented(side.high, false),
+                                     Oriented(from.rise, false)},
+                                    true);
+            faces.push_back(Face({bound}, side.surface, side.outward));
         }
-        for (size_t k = 0; k < m; ++k) {
-            const Edge& e = edges[k];
-            const size_t next = (k + 1) % m;
-            int surface = 0;
-            bool outward = true;
-            if (!e.IsArc()) {
-                const double dx = e.b.x - e.a.x, dy = e.b.y - e.a.y, len = std::hypot(dx, dy);
-                const int along = Direction(dx / len, dy / len, 0);
-                const int step = Open("VECTOR");
-                text_ += "'',";
-                Ref(along);
-                text_ += ',';
-                Real(len);
-                Close();
-                int lines[2];
-                for (int level = 0; level < 2; ++level) {
-                    lines[level] = Open("LINE");
-                    text_ += "'',";
-                    Ref(level == 0 ? lowPoint[k] : highPoint[k]);
-                    text_ += ',';
-                    Ref(step);
-                    Close();
-                }
-                lowEdge[k] = Curve(lowVertex[k], lowVertex[next], lines[0], true);
-                highEdge[k] = Curve(highVertex[k], highVertex[next], lines[1], true);
-                // Loops run with the solid on their left, so outward is to the right of travel.
-                const int axis = Axis(lowPoint[k], Direction(dy / len, -dx / len, 0), along);
-                surface = Open("PLANE");
-                text_ += "'',";
-                Ref(axis);
-                Close();
-            } else {
-                // The circle's parameter starts opposite the arc's middle (at the point of a full
-                // circle), so no arc runs over the seam of its circle or cylinder.
-                double rx, ry;
-                if (e.IsCircle()) {
-                    rx = e.a.x - e.centre.x;
-                    ry = e.a.y - e.centre.y;
-                } else {
-                    const double mid = std::atan2(e.a.y - e.centre.y, e.a.x - e.centre.x) + e.sweep / 2;
-                    rx = -std::cos(mid);
-                    ry = -std::sin(mid);
-                }
-                const double rl = std::hypot(rx, ry);
-                const int reference = Direction(rx / rl, ry / rl, 0);
-                const int lowAxis = Axis(Point(e.centre.x, e.centre.y, z0), up_, reference);
-                const int highAxis = Axis(Point(e.centre.x, e.centre.y, z1), up_, reference);
-                int circles[2];
-                for (int level = 0; level < 2; ++level) {
-                    circles[level] = Open("CIRCLE");
-                    text_ += "'',";
-                    Ref(level == 0 ? lowAxis : highAxis);
-                    text_ += ',';
-                    Real(e.radius);
-                    Close();
-                }
-                const bool ccw = e.sweep > 0;
-                lowEdge[k] = Curve(lowVertex[k], lowVertex[next], circles[0], ccw);
-                highEdge[k] = Curve(highVertex[k], highVertex[next], circles[1], ccw);
-                surface = Open("CYLINDRICAL_SURFACE");
-                text_ += "'',";
-                Ref(lowAxis);
-                text_ += ',';
-                Real(e.radius);
-                Close();
-                // Counter-clockwise, the solid lies towards the centre: the cylinder's own normal
-                // points out of it. Clockwise, into it.
-                outward = ccw;
-            }
-            const int side = Bound({Oriented(lowEdge[k], true), Oriented(rise[next], true), Oriented(highEdge[k], false),
-                                    Oriented(rise[k], false)},
-                                   true);
-            faces.push_back(Face({side}, surface, outward));
-        }
+        // The top face sees each loop as it runs; the bottom face, looking down, the other way.
         std::vector<int> top, bottom;
-        for (size_t k = 0; k < m; ++k) top.push_back(Oriented(highEdge[k], true));
-        for (size_t k = m; k-- > 0;) bottom.push_back(Oriented(lowEdge[k], false));
+        for (size_t k = 0; k < m; ++k) top.push_back(Oriented(sides[k].high, true));
+        for (size_t k = m; k-- > 0;) bottom.push_back(Oriented(sides[k].low, false));
         topBounds.push_back(Bound(top, li == 0));
         bottomBounds.push_back(Bound(bottom, li == 0));
     }
-    const int topAxis = Axis(Point(0, 0, z1), up_, east_);
-    const int topPlane = Open("PLANE");
-    text_ += "'',";
-    Ref(topAxis);
-    Close();
-    faces.push_back(Face(topBounds, topPlane, true));
-    const int bottomAxis = Axis(Point(0, 0, z0), down_, east_);
-    const int bottomPlane = Open("PLANE");
-    text_ += "'',";
-    Ref(bottomAxis);
-    Close();
-    faces.push_back(Face(bottomBounds, bottomPlane, true));
+    faces.push_back(Face(topBounds, Item("PLANE", {Axis(Point(0, 0, z1), up_, east_)}), true));
+    faces.push_back(Face(bottomBounds, Item("PLANE", {Axis(Point(0, 0, z0), down_, east_)}), true));
     const int shell = Open("CLOSED_SHELL");
     text_ += "'',";
     RefList(faces);
     Close();
-    const int solid = Open("MANIFOLD_SOLID_BREP");
-    text_ += "'',";
-    Ref(shell);
-    Close();
-    return solid;
+    return Item("MANIFOLD_SOLID_BREP", {shell});
 }
 
 StepText::Product StepText::MakeProduct(std::string_view name, const std::vector<int>& members, bool solids) {

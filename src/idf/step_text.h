@@ -5,6 +5,7 @@
 // occurrence, and colours. Lengths in millimetres.
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,23 @@ public:
     std::string Finish();
 
 private:
+    // A corner of a loop at both levels: its points, vertices, and the edge rising from one to the other.
+    struct Corner {
+        int lowPoint = 0, highPoint = 0, low = 0, high = 0, rise = 0;
+    };
+    // The side face of one edge of a loop: its edges at both levels and its surface.
+    struct Side {
+        int low = 0, high = 0, surface = 0;
+        bool outward = true;  // the surface's own normal points out of the solid
+    };
+
     Product MakeProduct(std::string_view name, const std::vector<int>& members, bool solids);
+    // "#n=KEYWORD('',#ref,...)" and "#n=KEYWORD('',#ref,...,value)".
+    int Item(std::string_view keyword, std::initializer_list<int> refs);
+    int Item(std::string_view keyword, std::initializer_list<int> refs, double value);
+    Corner MakeCorner(Vec2 at, double z0, double z1);
+    Side StraightSide(const Edge& e, const Corner& from, const Corner& to);
+    Side RoundSide(const Edge& e, const Corner& from, const Corner& to, double z0, double z1);
     int Open(std::string_view keyword);
     void Close() { text_ += ");\n"; }
     void Real(double v);
