@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "idf/step_grid.h"
+
 namespace corvane::idf::step {
 
 namespace {
@@ -186,47 +188,10 @@ bool JoinedEdgesCross(const Edge& first, const Edge& second, bool twoJoints) {
     return twoJoints && cusp(Tangent(second, true), Tangent(first, false));
 }
 
-// How often the edge crosses the ray from p in +x. Each edge counts its end points by the same
-// half-open rule, so a ray through a joint counts it once.
 int LineCrossings(Vec2 a, Vec2 b, Vec2 p) {
     if ((a.y > p.y) == (b.y > p.y)) return 0;
     const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
     return x > p.x ? 1 : 0;
-}
-
-int CrossingsRight(const Edge& e, Vec2 p) {
-    if (!e.IsArc()) return LineCrossings(e.a, e.b, p);
-    // Cut at the circle's lowest and highest points into pieces that rise or fall throughout; a
-    // piece on the right half of the circle meets a level line at the centre's x plus, else minus.
-    struct Cut {
-        double at;
-        Vec2 p;
-    };
-    Cut cuts[4];
-    int n = 0;
-    const double total = std::fabs(e.sweep);
-    for (int k = 0; k < 2; ++k) {
-        const double phi = k == 0 ? kPi / 2 : -kPi / 2;
-        const double at = FromStart(e, phi);
-        if (at > 0 && at < total) cuts[n++] = {at, {e.centre.x, e.centre.y + (k == 0 ? e.radius : -e.radius)}};
-    }
-    if (n == 2 && cuts[1].at < cuts[0].at) std::swap(cuts[0], cuts[1]);
-    cuts[n++] = {total, e.b};
-    const double a0 = AngleOf(Sub(e.a, e.centre));
-    int crossings = 0;
-    Cut prev = {0, e.a};
-    for (int i = 0; i < n; ++i) {
-        const Cut& cur = cuts[i];
-        if ((prev.p.y > p.y) != (cur.p.y > p.y)) {
-            const double mid = a0 + (e.sweep > 0 ? 1 : -1) * (prev.at + cur.at) / 2;
-            const double dy = p.y - e.centre.y;
-            const double dx = std::sqrt(std::max(0.0, e.radius * e.radius - dy * dy));
-            const double x = std::cos(mid) >= 0 ? e.centre.x + dx : e.centre.x - dx;
-            if (x > p.x) ++crossings;
-        }
-        prev = cur;
-    }
-    return crossings;
 }
 
 Edge MakeEdge(Vec2 a, Vec2 b, double angleDegrees) {
@@ -450,6 +415,41 @@ bool EdgesMeet(const Edge& e, const Edge& f) {
     return m.overlap || m.count > 0;
 }
 
+int CrossingsRight(const Edge& e, Vec2 p) {
+    if (!e.IsArc()) return LineCrossings(e.a, e.b, p);
+    // Cut at the circle's lowest and highest points into pieces that rise or fall throughout; a
+    // piece on the right half of the circle meets a level line at the centre's x plus, else minus.
+    struct Cut {
+        double at;
+        Vec2 p;
+    };
+    Cut cuts[4];
+    int n = 0;
+    const double total = std::fabs(e.sweep);
+    for (int k = 0; k < 2; ++k) {
+        const double phi = k == 0 ? kPi / 2 : -kPi / 2;
+        const double at = FromStart(e, phi);
+        if (at > 0 && at < total) cuts[n++] = {at, {e.centre.x, e.centre.y + (k == 0 ? e.radius : -e.radius)}};
+    }
+    if (n == 2 && cuts[1].at < cuts[0].at) std::swap(cuts[0], cuts[1]);
+    cuts[n++] = {total, e.b};
+    const double a0 = AngleOf(Sub(e.a, e.centre));
+    int crossings = 0;
+    Cut prev = {0, e.a};
+    for (int i = 0; i < n; ++i) {
+        const Cut& cur = cuts[i];
+        if ((prev.p.y > p.y) != (cur.p.y > p.y)) {
+            const double mid = a0 + (e.sweep > 0 ? 1 : -1) * (prev.at + cur.at) / 2;
+            const double dy = p.y - e.centre.y;
+            const double dx = std::sqrt(std::max(0.0, e.radius * e.radius - dy * dy));
+            const double x = std::cos(mid) >= 0 ? e.centre.x + dx : e.centre.x - dx;
+            if (x > p.x) ++crossings;
+        }
+        prev = cur;
+    }
+    return crossings;
+}
+
 bool Inside(const Loop& loop, Vec2 p) {
     int crossings = 0;
     for (const Edge& e : loop.edges) crossings += CrossingsRight(e, p);
@@ -475,72 +475,6 @@ bool CrossesItself(const Loop& loop) {
         });
     }
     return crossed;
-}
-
-EdgeGrid::EdgeGrid(const Box& bounds, size_t expected) {
-    Box b = bounds;
-    if (b.Empty() || !std::isfinite(b.minX) || !std::isfinite(b.maxX) || !std::isfinite(b.minY) ||
-        !std::isfinite(b.maxY)) {
-        b = Box{};
-        b.Add(Vec2{0, 0});
-        b.Add(Vec2{1, 1});
-    }
-    if (!InRange(b.minX) || !InRange(b.maxX) || !InRange(b.minY) || !InRange(b.maxY)) {
-        // Out of range edges all share the border cells: slow, but never wrong.
-        b = Box{};
-        b.Add(Vec2{0, 0});
-        b.Add(Vec2{1, 1});
-    }
-    const double w = b.maxX - b.minX, h = b.maxY - b.minY;
-    const double side = std::clamp(std::sqrt(static_cast<double>(expected)), 1.0, 1024.0);
-    cell_ = std::max({w, h, 1e-3}) / side;
-    minX_ = b.minX;
-    minY_ = b.minY;
-    columns_ = static_cast<int>(std::clamp(std::ceil(w / cell_), 1.0, 1024.0));
-    rows_ = static_cast<int>(std::clamp(std::ceil(h / cell_), 1.0, 1024.0));
-    cells_.resize(static_cast<size_t>(columns_) * static_cast<size_t>(rows_));
-}
-
-int EdgeGrid::Column(double x) const {
-    const double f = std::floor((x - minX_) / cell_);
-    if (!(f > 0)) return 0;
-    return f >= columns_ - 1 ? columns_ - 1 : static_cast<int>(f);
-}
-
-int EdgeGrid::Row(double y) const {
-    const double f = std::floor((y - minY_) / cell_);
-    if (!(f > 0)) return 0;
-    return f >= rows_ - 1 ? rows_ - 1 : static_cast<int>(f);
-}
-
-void EdgeGrid::AddEdge(const Edge& e, int owner) {
-    const Box box = EdgeBox(e);
-    const auto index = static_cast<uint32_t>(items_.size());
-    items_.push_back({e, box, owner});
-    seen_.push_back(0);
-    for (int r = Row(box.minY); r <= Row(box.maxY); ++r)
-        for (int c = Column(box.minX); c <= Column(box.maxX); ++c)
-            cells_[static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c)].push_back(index);
-}
-
-void EdgeGrid::Add(const Loop& loop, int owner) {
-    for (const Edge& e : loop.edges) AddEdge(e, owner);
-}
-
-std::vector<int> EdgeGrid::OwnersHolding(Vec2 p) {
-    std::vector<int> crossed;
-    ForEachInCells(Column(p.x), Row(p.y), columns_ - 1, Row(p.y), [&](const Item& item) {
-        if (CrossingsRight(item.edge, p) % 2 == 1) crossed.push_back(item.owner);
-    });
-    std::sort(crossed.begin(), crossed.end());
-    std::vector<int> holding;
-    for (size_t i = 0; i < crossed.size();) {
-        size_t j = i;
-        while (j < crossed.size() && crossed[j] == crossed[i]) ++j;
-        if ((j - i) % 2 == 1) holding.push_back(crossed[i]);
-        i = j;
-    }
-    return holding;
 }
 
 }  // namespace corvane::idf::step

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "idf/step_grid.h"
+
 namespace corvane::idf::step {
 
 namespace {

@@ -133,8 +133,8 @@ void StepText::RefList(const std::vector<int>& ids) {
     text_ += ')';
 }
 
-int StepText::Point(double x, double y, double z) {
-    const int id = Open("CARTESIAN_POINT");
+int StepText::Triple(std::string_view keyword, double x, double y, double z) {
+    const int id = Open(keyword);
     text_ += "'',(";
     Real(x);
     text_ += ',';
@@ -146,25 +146,15 @@ int StepText::Point(double x, double y, double z) {
     return id;
 }
 
+int StepText::Point(double x, double y, double z) { return Triple("CARTESIAN_POINT", x, y, z); }
+
 int StepText::Direction(double x, double y, double z) {
     // The axis directions recur in every solid: each is written once.
     auto unit = [](double v) { return v == 0 || v == 1 || v == -1; };
-    int* cached = nullptr;
-    if (unit(x) && unit(y) && unit(z)) {
-        cached = &axisDirections_[static_cast<size_t>((x + 1) * 9 + (y + 1) * 3 + (z + 1))];
-        if (*cached != 0) return *cached;
-    }
-    const int id = Open("DIRECTION");
-    text_ += "'',(";
-    Real(x);
-    text_ += ',';
-    Real(y);
-    text_ += ',';
-    Real(z);
-    text_ += ')';
-    Close();
-    if (cached) *cached = id;
-    return id;
+    if (!unit(x) || !unit(y) || !unit(z)) return Triple("DIRECTION", x, y, z);
+    int& cached = axisDirections_[static_cast<size_t>((x + 1) * 9 + (y + 1) * 3 + (z + 1))];
+    if (cached == 0) cached = Triple("DIRECTION", x, y, z);
+    return cached;
 }
 
 int StepText::Axis(int point, int zDirection, int xDirection) {
@@ -213,6 +203,15 @@ int StepText::Face(const std::vector<int>& bounds, int surface, bool sameSense) 
     text_ += ',';
     Ref(surface);
     text_ += sameSense ? ",.T." : ",.F.";
+    Close();
+    return id;
+}
+
+std::string StepText::Id(int id) { return "#" + std::to_string(id); }
+
+int StepText::Entity(std::string_view keyword, std::string_view arguments) {
+    const int id = Open(keyword);
+    text_ += arguments;
     Close();
     return id;
 }
@@ -429,40 +428,14 @@ void StepText::Colour(const std::vector<int>& solids, Rgb colour) {
     text_ += ',';
     Real(colour.b);
     Close();
-    const int fillColour = Open("FILL_AREA_STYLE_COLOUR");
-    text_ += "'',";
-    Ref(rgb);
-    Close();
-    const int fill = Open("FILL_AREA_STYLE");
-    text_ += "'',(";
-    Ref(fillColour);
-    text_ += ')';
-    Close();
-    const int surfaceFill = Open("SURFACE_STYLE_FILL_AREA");
-    Ref(fill);
-    Close();
-    const int sideStyle = Open("SURFACE_SIDE_STYLE");
-    text_ += "'',(";
-    Ref(surfaceFill);
-    text_ += ')';
-    Close();
-    const int usage = Open("SURFACE_STYLE_USAGE");
-    text_ += ".BOTH.,";
-    Ref(sideStyle);
-    Close();
-    const int assignment = Open("PRESENTATION_STYLE_ASSIGNMENT");
-    text_ += '(';
-    Ref(usage);
-    text_ += ')';
-    Close();
-    for (int solid : solids) {
-        styled_.push_back(Open("STYLED_ITEM"));
-        text_ += "'color',(";
-        Ref(assignment);
-        text_ += "),";
-        Ref(solid);
-        Close();
-    }
+    // The style chain every AP214 reader follows from a solid to its colour.
+    const int fillColour = Entity("FILL_AREA_STYLE_COLOUR", "''," + Id(rgb));
+    const int fill = Entity("FILL_AREA_STYLE", "'',(" + Id(fillColour) + ")");
+    const int surfaceFill = Entity("SURFACE_STYLE_FILL_AREA", Id(fill));
+    const int sideStyle = Entity("SURFACE_SIDE_STYLE", "'',(" + Id(surfaceFill) + ")");
+    const int usage = Entity("SURFACE_STYLE_USAGE", ".BOTH.," + Id(sideStyle));
+    const int assignment = Entity("PRESENTATION_STYLE_ASSIGNMENT", "(" + Id(usage) + ")");
+    for (int solid : solids) styled_.push_back(Entity("STYLED_ITEM", "'color',(" + Id(assignment) + ")," + Id(solid)));
 }
 
 std::string StepText::Finish() {

@@ -58,6 +58,9 @@ private:
     };
 
     Product MakeProduct(std::string_view name, const std::vector<int>& members, bool solids);
+    // "#n=KEYWORD(arguments)", for entities written a few times a file.
+    int Entity(std::string_view keyword, std::string_view arguments);
+    static std::string Id(int id);
     // "#n=KEYWORD('',#ref,...)" and "#n=KEYWORD('',#ref,...,value)".
     int Item(std::string_view keyword, std::initializer_list<int> refs);
     int Item(std::string_view keyword, std::initializer_list<int> refs, double value);
@@ -71,6 +74,7 @@ private:
     void Ref(int id);
     void RefList(const std::vector<int>& ids);
 
+    int Triple(std::string_view keyword, double x, double y, double z);
     int Point(double x, double y, double z);
     int Direction(double x, double y, double z);
     int Axis(int point, int zDirection, int xDirection);
