@@ -34,12 +34,18 @@ Outcome Step(const std::vector<std::string>& args) {
 class StepCommand : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / "step-command";
+        // Each test has a folder of its own: CTest runs them side by side.
+        dir_ = fs::path(testing::TempDir()) /
+               (std::string("step-command-") + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         const fs::path source = fs::path(CORVANE_TEST_DIR) / "step";
         fs::copy_file(source / "handmade.emn", dir_ / "board.emn");
         fs::copy_file(source / "handmade.emp", dir_ / "board.emp");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     fs::path dir_;

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 #include "cli/cli_app.h"
@@ -99,6 +100,11 @@ void ExpectFromFiles(Case& c) {
 class OcctReadBack : public testing::Test {
 protected:
     static void SetUpTestSuite();
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+    static void ReadBack();
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
         ASSERT_TRUE(failure_.empty()) << failure_;
@@ -111,6 +117,7 @@ protected:
     }
 
     static inline std::string skip_, failure_;
+    static inline fs::path dir_;
     static inline std::vector<Case> cases_;
     static inline std::map<std::string, std::vector<Shape>> shapes_;
 };
@@ -130,12 +137,22 @@ std::string Export(const fs::path& dir, const std::string& stem, std::vector<std
 }
 
 void OcctReadBack::SetUpTestSuite() {
+    try {
+        ReadBack();
+    } catch (const std::exception& e) {
+        failure_ = std::string("reading back failed: ") + e.what();
+    }
+}
+
+void OcctReadBack::ReadBack() {
     const std::string draw = FindOcctDraw();
     if (draw.empty()) {
         skip_ = "occt-draw not found (Debian: apt-get install occt-draw libocct-draw-dev): OpenCASCADE read-back skipped";
         return;
     }
-    const fs::path dir = fs::path(testing::TempDir()) / "step-occt";
+    // CTest runs each test of the suite in a process of its own, side by side: each has its folder.
+    dir_ = fs::path(testing::TempDir()) / ("step-occt-" + std::to_string(getpid()));
+    const fs::path& dir = dir_;
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string golden = std::string(CORVANE_TEST_DIR) + "/golden/";
