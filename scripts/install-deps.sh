@@ -5,6 +5,9 @@ set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libsimdjson-dev qt6-base-dev qt6-svg-dev
           fonts-dejavu-core xvfb xauth openbox x11-utils
+          # OpenCASCADE's DRAW: the tests read the STEP files back with it (its plugins load the
+          # unversioned libraries of the -dev package)
+          occt-draw libocct-draw-dev
           # the Windows build and its tests under Wine
           g++-mingw-w64-x86-64-posix wine wine64)
 case "${1:-}" in

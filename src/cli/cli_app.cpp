@@ -24,6 +24,7 @@ const char* const kUsage =
     "Usage: corvane-idf export DESIGN.json [options]\n"
     "       corvane-idf check BOARD.emn [LIBRARY.emp]\n"
     "       corvane-idf preview BOARD.emn [LIBRARY.emp] -o OUT.svg\n"
+    "       corvane-idf step BOARD.emn [LIBRARY.emp] -o BOARD.step\n"
     "       corvane-idf export [options]             (Windows: the design open in the running host)\n"
     "       corvane-idf snapshot OUT.json [DESIGN.json]\n"
     "       corvane-idf --help | --version\n"
@@ -72,7 +73,11 @@ const char* const kUsage =
     "prints one line per violation of IDF as FILE:LINE: reason, then a summary. Exit status: 0 no\n"
     "violations, 1 violations, 2 usage error, 3 a file cannot be read.\n"
     "preview draws what the two files hold as an SVG picture. Exit status: 0 written, 2 usage\n"
-    "error, 3 a file cannot be read or written.\n";
+    "error, 3 a file cannot be read or written.\n"
+    "step writes the 3D model of the two files as STEP (AP214, millimetres): the board with its\n"
+    "cut-outs and holes, and every placed part's library outline extruded by its height. It prints\n"
+    "what it left out, one line each, then the number of solids written. Exit status: 0 written,\n"
+    "2 usage error, 3 a file cannot be read or written.\n";
 
 struct Flags {
     std::string design;
@@ -323,6 +328,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (args[0] == "check") return RunCheckCommand(args, out, err);
     if (args[0] == "preview") return RunPreviewCommand(args, out, err);
+    if (args[0] == "step") return RunStepCommand(args, out, err);
     if (args[0] == "snapshot") return RunSnapshotCommand(args, out, err, env);
     if (args[0] != "export") {
         err << "corvane-idf: unknown command " << args[0] << "\n" << "Try 'corvane-idf --help'.\n";

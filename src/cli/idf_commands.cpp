@@ -1,11 +1,14 @@
 #include "cli/idf_commands.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "cli/cli_app.h"
 #include "idf/idf_checker.h"
 #include "idf/idf_preview.h"
 #include "idf/idf_reader.h"
+#include "idf/step_writer.h"
+#include "base/export_options.h"
 
 namespace corvane::cli {
 
@@ -15,8 +18,10 @@ struct IdfArgs {
     std::string board, library, output;
 };
 
-// Returns an error text, or empty on success.
-std::string ParseIdfArgs(const std::vector<std::string>& args, bool wantsOutput, IdfArgs& a) {
+// Returns an error text, or empty on success. `output` names the -o argument the command needs
+// ("OUT.svg"), or is null for a command that writes no file.
+std::string ParseIdfArgs(const std::vector<std::string>& args, const char* output, IdfArgs& a) {
+    const bool wantsOutput = output != nullptr;
     std::vector<std::string> files;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& s = args[i];
@@ -31,7 +36,7 @@ std::string ParseIdfArgs(const std::vector<std::string>& args, bool wantsOutput,
     }
     if (files.empty()) return args[0] + " needs a board file";
     if (files.size() > 2) return "unexpected argument " + files[2];
-    if (wantsOutput && a.output.empty()) return args[0] + " needs -o OUT.svg";
+    if (wantsOutput && a.output.empty()) return args[0] + " needs -o " + output;
     a.board = files[0];
     a.library = files.size() > 1 ? files[1] : idf::DefaultLibraryPath(a.board);
     return std::string();
@@ -46,7 +51,7 @@ int Usage(const std::string& problem, std::ostream& err) {
 
 int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     IdfArgs a;
-    std::string problem = ParseIdfArgs(args, false, a);
+    std::string problem = ParseIdfArgs(args, nullptr, a);
     if (!problem.empty()) return Usage(problem, err);
     std::vector<idf::Violation> violations;
     try {
@@ -62,7 +67,7 @@ int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
 
 int RunPreviewCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     IdfArgs a;
-    std::string problem = ParseIdfArgs(args, true, a);
+    std::string problem = ParseIdfArgs(args, "OUT.svg", a);
     if (!problem.empty()) return Usage(problem, err);
     try {
         idf::WritePreviewFile(a.board, a.library, a.output);
@@ -71,6 +76,31 @@ int RunPreviewCommand(const std::vector<std::string>& args, std::ostream& out, s
         return kExitNoDesign;
     }
     out << "Preview: " << a.output << '\n';
+    return kExitOk;
+}
+
+int RunStepCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    IdfArgs a;
+    std::string problem = ParseIdfArgs(args, "BOARD.step", a);
+    if (!problem.empty()) return Usage(problem, err);
+    // The model never takes the place of the files it is made from.
+    for (const std::string* input : {&a.board, &a.library}) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(a.output, *input, ec))
+            return Usage("the STEP file " + a.output + " would replace " + *input, err);
+    }
+    idf::StepModel model;
+    try {
+        const idf::StepOptions options{std::filesystem::path(a.output).filename().string(),
+                                       std::string("Drisko IDF Generator ") + base::kProgramVersion};
+        model = idf::StepModelFromFiles(a.board, a.library, options);
+        idf::WriteStepFile(a.output, model.text);
+    } catch (const idf::IdfReadError& e) {
+        err << "corvane-idf: " << e.what() << '\n';
+        return kExitNoDesign;
+    }
+    for (const idf::StepNote& note : model.notes) err << idf::FormatStepNote(note) << '\n';
+    out << idf::StepSummary(model) << '\n';
     return kExitOk;
 }
 

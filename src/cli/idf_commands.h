@@ -1,7 +1,8 @@
 #pragma once
 // The commands that read IDF files back: `check` (is every line what a conforming IDF reader
-// accepts) and `preview` (an SVG picture of what the files hold). Exit status: 0 done and clean,
-// 1 violations found (check), 2 usage error, 3 a file cannot be read or written.
+// accepts), `preview` (an SVG picture of what the files hold) and `step` (a 3D model of the board
+// as STEP). Exit status: 0 done and clean, 1 violations found (check), 2 usage error, 3 a file
+// cannot be read or written.
 
 #include <ostream>
 #include <string>
@@ -12,5 +13,7 @@ namespace corvane::cli {
 // args[0] is the command name.
 int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunPreviewCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Prints one line per thing left out of the model on `err`, then the summary on `out`.
+int RunStepCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace corvane::cli

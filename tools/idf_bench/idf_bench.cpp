@@ -1,5 +1,6 @@
 // Measures reading the export back: the checker and the preview picture on the export of each
-// given snapshot, beside the time the export itself took on the same data. Prints figures; judges
+// given snapshot, beside the time the export itself took on the same data; and the 3D model (STEP)
+// of each snapshot's export with the window's start values in IDF 3.0. Prints figures; judges
 // nothing.
 //
 //   corvane-bench-idf OUT_DIR SNAPSHOT...
@@ -19,6 +20,7 @@
 #include "driver/host_connection.h"
 #include "idf/idf_checker.h"
 #include "idf/idf_preview.h"
+#include "idf/step_writer.h"
 
 namespace fs = std::filesystem;
 using namespace corvane;
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
     fs::create_directories(outDir, ec);
     std::printf("%-7s %9s %9s %9s %7s %9s %7s %9s %9s %7s\n", "N", "export", "board", "check", "ratio", "preview",
                 "ratio", "svg", "board", "ratio");
+    std::vector<std::string> stepRows;
     for (size_t a = 1; a < args.size(); ++a) {
         auto app = design::LoadSnapshot(args[a]);
         const double components = app->design ? static_cast<double>(app->design->components.size()) : 0;
@@ -89,7 +92,40 @@ int main(int argc, char** argv) {
                     components, exportTime * 1e3, boardBytes / 1e6, checkTime * 1e3, checkTime / exportTime,
                     previewTime * 1e3, previewTime / exportTime, svgBytes / 1e6, boardBytes / 1e6, svgBytes / boardBytes,
                     violations);
+
+        // The 3D model is measured on the export a user gets without touching an option, in IDF 3.0.
+        base::ExportOptions defaults;
+        base::OutputFileNames stepFiles;
+        {
+            driver::LayerLists layers;
+            driver::LoadDesignDefaults(defaults, host, stepFiles, layers, '.');
+        }
+        defaults.IDFSyntax = "3.0";
+        for (auto [name, extension] : {std::pair{&stepFiles.BoardFileName, ".emn"}, std::pair{&stepFiles.LibraryFileName, ".emp"},
+                                       std::pair{&stepFiles.ReportFileName, ".irp"}})
+            *name = (outDir / (std::string("bench-step") + extension)).string();
+        {
+            base::ExportRun state;
+            base::OutputChannels channels;
+            base::ExportContext ctx{defaults, state, host, stepFiles, channels, ui, regional, {}};
+            driver::RunExport(ctx);
+        }
+        const std::string step = (outDir / "bench-step.step").string();
+        idf::StepModel model;
+        const double stepTime = BestOf([&] {
+            model = idf::StepModelFromFiles(stepFiles.BoardFileName, stepFiles.LibraryFileName, {"bench-step.step", "bench"});
+            idf::WriteStepFile(step, model.text);
+        });
+        const double libraryBytes = static_cast<double>(fs::file_size(stepFiles.LibraryFileName));
+        char row[256];
+        std::snprintf(row, sizeof row, "%-7.0f %7.1fms %7.1fMB %7.1fMB %8zu %8zu %7zu", components, stepTime * 1e3,
+                      libraryBytes / 1e6, static_cast<double>(model.text.size()) / 1e6, model.parts, model.solids,
+                      model.notes.size());
+        stepRows.push_back(row);
     }
-    std::printf("targets: check < 2x export; preview < 2 s; svg < 3x board file\n");
+    std::printf("\nSTEP of the export with the window's start values, IDF 3.0 (read, model, write):\n");
+    std::printf("%-7s %9s %9s %9s %8s %8s %7s\n", "N", "step", "library", "step", "parts", "solids", "notes");
+    for (const std::string& row : stepRows) std::printf("%s\n", row.c_str());
+    std::printf("targets: check < 2x export; preview < 2 s; svg < 3x board file; step of 32767 components < 2 s\n");
     return 0;
 }
