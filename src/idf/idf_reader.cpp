@@ -304,7 +304,10 @@ void Reader::Line(std::string_view line, bool tooLong) {
         if (section_ != Section::None) Add(lineNo, "comment line inside section ." + sectionName_);
         return;
     }
+    // A cut line's quote may be open only because of the cut: that is no fault of the file's.
+    quiet_ = tooLong;
     Tokenize(line, lineNo);
+    quiet_ = false;
     const Field& head = fields_[0];
     if (!head.quoted && !head.text.empty() && head.text[0] == '.') {
         std::string_view name = head.text.substr(1);
