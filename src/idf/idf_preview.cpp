@@ -235,7 +235,8 @@ std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library)
     // picture for a moment, which for a board of long outlines is most of the memory a preview takes.
     size_t outlinePoints = 0;
     for (const Outline& o : board.outlines) outlinePoints += o.points.size();
-    s.reserve(4096 + board.placements.size() * 160 + board.holes.size() * 64 + outlinePoints * 16);
+    s.reserve(4096 + board.outlines.size() * 160 + board.placements.size() * 160 + board.holes.size() * 64 +
+              outlinePoints * 16);
     s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.2\""
          " baseProfile=\"tiny\" width=\"" + Fmt(kPixelWidth) + "\" height=\"" + Fmt(std::round(kPixelWidth * canvasH / canvasW)) +
