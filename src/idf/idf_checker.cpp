@@ -201,6 +201,15 @@ private:
     std::vector<Item> items_;
 };
 
+// A sink whose violations go to `out` and whose points go through `loops`.
+RecordSink CheckedLoops(LoopCheck& loops, const ViolationSink& out) {
+    RecordSink sink;
+    sink.violation = out;
+    sink.point = [&loops](const LoopPoint& p) { loops.Point(p); };
+    sink.pointsEnd = [&loops] { loops.End(); };
+    return sink;
+}
+
 // A library entry's geometry name and part number as one key; the length keeps "ab"+"c" apart
 // from "a"+"bc".
 std::string EntryKey(const std::string& geometry, const std::string& part) {
@@ -229,10 +238,7 @@ CheckResult CheckIdf(IdfInput& board, IdfInput& library, size_t listed) {
     std::unordered_set<std::string> entries;
     {
         LoopCheck loops(library.Name(), libraryOut);
-        RecordSink sink;
-        sink.violation = libraryOut;
-        sink.point = [&](const LoopPoint& p) { loops.Point(p); };
-        sink.pointsEnd = [&] { loops.End(); };
+        RecordSink sink = CheckedLoops(loops, libraryOut);
         sink.entry = [&](const LibraryEntry& e) {
             if (!entries.insert(EntryKey(e.geometry, e.part)).second)
                 libraryOut({library.Name(), e.line, "second library entry for \"" + e.geometry + "\" \"" + e.part + "\""});
@@ -241,10 +247,7 @@ CheckResult CheckIdf(IdfInput& board, IdfInput& library, size_t listed) {
     }
     {
         LoopCheck loops(board.Name(), boardOut);
-        RecordSink sink;
-        sink.violation = boardOut;
-        sink.point = [&](const LoopPoint& p) { loops.Point(p); };
-        sink.pointsEnd = [&] { loops.End(); };
+        RecordSink sink = CheckedLoops(loops, boardOut);
         sink.placement = [&](const Placement& p) {
             if (!entries.count(EntryKey(p.package, p.part)))
                 boardOut({board.Name(), p.line,

@@ -60,12 +60,15 @@ IdfInput IdfInput::FromFile(const std::string& path, const ReadLimits& limits) {
     return input;
 }
 
-std::uint64_t IdfInput::Count(std::uint64_t read, std::size_t more) {
-    read += more;
+size_t IdfInput::Read(std::vector<char>& chunk, std::uint64_t& read) {
+    file_->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const size_t n = static_cast<size_t>(file_->gcount());
+    if (n == 0 && file_->bad()) throw IdfReadError("cannot read " + name_);
+    read += n;
     if (read > limits_.inputBytes)
         throw IdfReadError(name_ + ": reading stopped after " + SizeText(limits_.inputBytes) +
                            ", the most the IDF reader takes");
-    return read;
+    return n;
 }
 
 bool IdfInput::ForEachLine(const LineHandler& handler) {
@@ -84,14 +87,7 @@ bool IdfInput::ForEachLine(const LineHandler& handler) {
     std::string pending;    // the start of a line whose end is still to come
     bool skipping = false;  // the start of a too long line was handed on; its rest is passed over
     std::uint64_t read = 0;
-    while (true) {
-        file_->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const size_t n = static_cast<size_t>(file_->gcount());
-        if (n == 0) {
-            if (file_->bad()) throw IdfReadError("cannot read " + name_);
-            break;
-        }
-        read = Count(read, n);
+    while (const size_t n = Read(chunk, read)) {
         const char* data = chunk.data();
         size_t pos = 0;
         while (pos < n) {
@@ -136,16 +132,7 @@ std::string IdfInput::ReadAll() {
     out.reserve(static_cast<size_t>(size_));
     std::vector<char> chunk(limits_.chunkBytes);
     std::uint64_t read = 0;
-    while (true) {
-        file_->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const size_t n = static_cast<size_t>(file_->gcount());
-        if (n == 0) {
-            if (file_->bad()) throw IdfReadError("cannot read " + name_);
-            break;
-        }
-        read = Count(read, n);
-        out.append(chunk.data(), n);
-    }
+    while (const size_t n = Read(chunk, read)) out.append(chunk.data(), n);
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane::idf {
 
@@ -55,8 +56,9 @@ public:
     // The name violations carry: the text's name or the file's path.
     const std::string& Name() const { return name_; }
 
-    // Hands on every line from where reading stands to the end; returns true when the last line had
-    // no line end. Throws IdfReadError when the file cannot be read or goes on past limits.inputBytes.
+    // Hands on every line from where reading stands to the end (a text: every line, each time);
+    // returns true when the last line had no line end. Throws IdfReadError when the file cannot be
+    // read or goes on past limits.inputBytes.
     bool ForEachLine(const LineHandler& handler);
 
     // Whether the input can be read again from its start: a text or a regular file, not a pipe.
@@ -69,7 +71,8 @@ public:
 
 private:
     IdfInput() = default;
-    std::uint64_t Count(std::uint64_t read, std::size_t more);
+    // The next piece of the file into `chunk`, its size added to `read`; 0 at the end.
+    size_t Read(std::vector<char>& chunk, std::uint64_t& read);
 
     std::string name_;
     std::string_view text_;
