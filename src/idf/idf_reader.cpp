@@ -422,8 +422,9 @@ void Reader::PlacementDone() {
     if (keep_) {
         Kept(sizeof(Placement));
         board_.placements.push_back(std::move(placement_));
+    } else if (sink_.placement) {
+        sink_.placement(placement_);
     }
-    else if (sink_.placement) sink_.placement(placement_);
     placement_ = Placement();
 }
 
@@ -653,29 +654,23 @@ void Reader::HoleRecord(int lineNo) {
     const bool v3 = Is30();
     if (v3) FieldCount(lineNo, "drilled hole record", 7, "diameter, x, y, plating, associated part, hole type, owner");
     else FieldCount(lineNo, "drilled hole record", 6, "diameter, x, y, plating, associated part, hole type");
-    if (!keep_) {
-        // Nothing of a hole but its fields is checked, and they have just been.
-        Number(0, lineNo, "diameter");
-        Number(1, lineNo, "x");
-        Number(2, lineNo, "y");
-        if (fields_.size() > 3 && !OneOf(fields_[3].text, {"PTH", "NPTH"}))
-            Add(lineNo, "plating " + Quote(fields_[3].text) + " is not PTH or NPTH");
-        if (v3 && fields_.size() > 6) Owner(fields_[6].text, lineNo);
-        return;
-    }
+    const double diameter = Number(0, lineNo, "diameter");
+    const double x = Number(1, lineNo, "x");
+    const double y = Number(2, lineNo, "y");
+    auto text = [&](size_t i) { return i < fields_.size() ? fields_[i].text : std::string_view(); };
+    if (fields_.size() > 3 && !OneOf(text(3), {"PTH", "NPTH"}))
+        Add(lineNo, "plating " + Quote(text(3)) + " is not PTH or NPTH");
+    if (v3 && fields_.size() > 6) Owner(text(6), lineNo);
+    if (!keep_) return;
     DrilledHole h;
     h.line = lineNo;
-    h.diameter = Number(0, lineNo, "diameter");
-    h.x = Number(1, lineNo, "x");
-    h.y = Number(2, lineNo, "y");
-    auto text = [&](size_t i) { return i < fields_.size() ? std::string(fields_[i].text) : std::string(); };
-    h.plating = text(3);
-    h.assoc = text(4);
-    h.type = text(5);
-    h.owner = text(6);
-    if (fields_.size() > 3 && !OneOf(h.plating, {"PTH", "NPTH"}))
-        Add(lineNo, "plating " + Quote(h.plating) + " is not PTH or NPTH");
-    if (v3 && fields_.size() > 6) Owner(h.owner, lineNo);
+    h.diameter = diameter;
+    h.x = x;
+    h.y = y;
+    h.plating = std::string(text(3));
+    h.assoc = std::string(text(4));
+    h.type = std::string(text(5));
+    h.owner = std::string(text(6));
     Kept(sizeof(DrilledHole));
     board_.holes.push_back(std::move(h));
 }
