@@ -227,6 +227,7 @@ TEST(HostileFiles, ModelFarLargerThanItsFileIsRefused) {
 #endif
 #endif
 
+#ifndef CORVANE_ASAN
 // Address space for what the process holds now and `more` bytes beside it.
 void LimitMemory(size_t more) {
     long pages = 0;
@@ -238,6 +239,7 @@ void LimitMemory(size_t more) {
     const rlimit limit{now + more, now + more};
     setrlimit(RLIMIT_AS, &limit);
 }
+#endif
 
 // Out of memory is an error exit with a message, never an abort.
 TEST(HostileFilesDeathTest, AllocationFailureIsAnErrorExit) {
