@@ -77,18 +77,29 @@ PREFIX ?= /usr/local
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
-# Runs the snapshot fuzzer for FUZZ_SECONDS on a corpus seeded from the examples and golden cases.
+# Runs each libFuzzer target of FUZZ_TARGETS for FUZZ_SECONDS: `snapshot` (arbitrary bytes as a
+# design snapshot, exported) on a corpus seeded from the examples and golden cases, and `idf` (bytes
+# as an IDF board and library file split at a form feed, read, checked and drawn) on one seeded
+# from the golden exports and the hand-written preview board. Crashes go to out/fuzz-crashes/.
 FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?= snapshot idf
 fuzz:
 	@scripts/install-deps.sh --with-fuzz
 	@CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON \
 	  -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_TESTS=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target corvane-fuzz-snapshot
-	@mkdir -p out/fuzz-corpus out/fuzz-crashes
+	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix corvane-fuzz-,$(FUZZ_TARGETS))
+	@mkdir -p out/fuzz-corpus out/fuzz-idf-corpus out/fuzz-crashes
 	@cp examples/*.json out/fuzz-corpus/ 2>/dev/null || true
 	@for f in tests/golden/*/design.json; do [ -f "$$f" ] && cp "$$f" "out/fuzz-corpus/$$(basename $$(dirname $$f)).json"; done; true
-	@build-fuzz/tools/fuzz/corvane-fuzz-snapshot -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \
-	  -artifact_prefix=out/fuzz-crashes/ -print_final_stats=1 out/fuzz-corpus tools/fuzz/seeds
+	@for d in tests/golden/*/expected; do [ -f "$$d/board.emn" ] && { cat "$$d/board.emn"; printf '\f'; \
+	  cat "$$d/library.emp" 2>/dev/null; } > "out/fuzz-idf-corpus/$$(basename $$(dirname $$d)).idf"; done; true
+	@{ cat tests/preview/handmade.emn; printf '\f'; cat tests/preview/handmade.emp; } > out/fuzz-idf-corpus/handmade.idf
+	@for t in $(FUZZ_TARGETS); do \
+	  case $$t in snapshot) corpus="out/fuzz-corpus tools/fuzz/seeds" ;; *) corpus="out/fuzz-$$t-corpus" ;; esac; \
+	  echo "== corvane-fuzz-$$t for $(FUZZ_SECONDS) s"; \
+	  build-fuzz/tools/fuzz/corvane-fuzz-$$t -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \
+	    -artifact_prefix=out/fuzz-crashes/$$t- -print_final_stats=1 $$corpus || exit 1; \
+	done
 
 clean:
 	@rm -rf $(BUILD) build-clang $(WINDOWS_BUILD) out

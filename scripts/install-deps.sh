@@ -8,10 +8,12 @@ packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libsimdjson-dev qt
           # OpenCASCADE's DRAW: the tests read the STEP files back with it (its plugins load the
           # unversioned libraries of the -dev package)
           occt-draw libocct-draw-dev
+          # xmllint: the tests judge the preview pictures well-formed with an XML parser of its own
+          libxml2-utils
           # the Windows build and its tests under Wine
           g++-mingw-w64-x86-64-posix wine wine64)
 case "${1:-}" in
-  --with-fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+  --with-fuzz) packages+=(clang-14 libclang-rt-14-dev libxml2-dev) ;;
   --with-clang) packages+=(clang-14) ;;
 esac
 

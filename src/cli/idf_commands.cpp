@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "cli/cli_app.h"
 #include "idf/idf_checker.h"
@@ -53,16 +54,24 @@ int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
     IdfArgs a;
     std::string problem = ParseIdfArgs(args, nullptr, a);
     if (!problem.empty()) return Usage(problem, err);
-    std::vector<idf::Violation> violations;
+    idf::CheckResult result;
     try {
-        violations = idf::CheckIdfFiles(a.board, a.library);
+        idf::IdfInput board = idf::IdfInput::FromFile(a.board);
+        idf::IdfInput library = idf::IdfInput::FromFile(a.library);
+        result = idf::CheckIdf(board, library, idf::kListedViolations);
     } catch (const idf::IdfReadError& e) {
         err << "corvane-idf: " << e.what() << '\n';
         return kExitNoDesign;
+    } catch (const std::bad_alloc&) {
+        err << "corvane-idf: not enough memory to check " << a.board << '\n';
+        return kExitNoDesign;
     }
-    for (const idf::Violation& v : violations) out << idf::FormatViolation(v) << '\n';
-    out << idf::CheckSummary(violations) << '\n';
-    return violations.empty() ? kExitOk : kExitStopped;
+    // A hostile file may hold millions of violations: past the listed ones only their number helps.
+    for (const idf::Violation& v : result.listed) out << idf::FormatViolation(v) << '\n';
+    if (result.total > result.listed.size())
+        out << "... and " << result.total - result.listed.size() << " more violations, not listed\n";
+    out << idf::CheckSummary(result) << '\n';
+    return result.total == 0 ? kExitOk : kExitStopped;
 }
 
 int RunPreviewCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -73,6 +82,9 @@ int RunPreviewCommand(const std::vector<std::string>& args, std::ostream& out, s
         idf::WritePreviewFile(a.board, a.library, a.output);
     } catch (const idf::IdfReadError& e) {
         err << "corvane-idf: " << e.what() << '\n';
+        return kExitNoDesign;
+    } catch (const std::bad_alloc&) {
+        err << "corvane-idf: not enough memory to draw the preview of " << a.board << '\n';
         return kExitNoDesign;
     }
     out << "Preview: " << a.output << '\n';
@@ -97,6 +109,9 @@ int RunStepCommand(const std::vector<std::string>& args, std::ostream& out, std:
         idf::WriteStepFile(a.output, model.text);
     } catch (const idf::IdfReadError& e) {
         err << "corvane-idf: " << e.what() << '\n';
+        return kExitNoDesign;
+    } catch (const std::bad_alloc&) {
+        err << "corvane-idf: not enough memory to make the 3D model of " << a.board << '\n';
         return kExitNoDesign;
     }
     for (const idf::StepNote& note : model.notes) err << idf::FormatStepNote(note) << '\n';

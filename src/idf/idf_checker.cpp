@@ -1,14 +1,15 @@
 #include "idf/idf_checker.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <iterator>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <numbers>
-#include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "idf/idf_reader.h"
+#include "idf/idf_text.h"
 
 namespace corvane::idf {
 
@@ -23,8 +24,6 @@ std::string Num(double v) {
     return buf;
 }
 
-bool IsCircle(std::span<const LoopPoint> loop) { return loop.size() == 2 && Same(loop[1].angle, 360); }
-
 // The area between the chord p-q and the arc over it, signed by the arc's direction.
 double SegmentArea(const LoopPoint& p, const LoopPoint& q, double angleDegrees) {
     if (!(angleDegrees > -360 && angleDegrees < 360)) return 0;  // reported on its own
@@ -36,111 +35,262 @@ double SegmentArea(const LoopPoint& p, const LoopPoint& q, double angleDegrees) 
     return r * r / 2 * (theta - std::sin(theta));
 }
 
-void CheckOneLoop(std::span<const LoopPoint> loop, int expectedLabel, const std::string& file,
-                  std::vector<Violation>& out) {
-    const int label = loop.front().loop;
-    const std::string name = "loop " + std::to_string(label);
-    if (label != expectedLabel)
-        out.push_back({file, loop.front().line,
-                       "loop label " + std::to_string(label) + " where " + std::to_string(expectedLabel) +
-                           " is expected"});
-    if (IsCircle(loop)) return;
-    for (const LoopPoint& p : loop) {
+// The signed area of a loop, summed as its points come; the closing segment back to the first
+// point is straight.
+class AreaSum {
+public:
+    void Add(const LoopPoint& p) {
+        if (count_++ == 0) {
+            first_ = p;
+        } else {
+            area_ += (last_.x * p.y - p.x * last_.y) / 2;
+            if (p.angle != 0) area_ += SegmentArea(last_, p, p.angle);
+        }
+        last_ = p;
+    }
+    double Closed() const { return count_ == 0 ? 0 : area_ + (last_.x * first_.y - first_.x * last_.y) / 2; }
+
+private:
+    LoopPoint first_, last_;
+    size_t count_ = 0;
+    double area_ = 0;
+};
+
+// The loops of one outline, judged point by point as they come, keeping only the few points the
+// rules look at: the first, second and last, and the first three distinct ones. A loop of two
+// points whose second has angle 360 is a full circle, so the angles of a loop's first two points
+// are judged once a third point shows it is none.
+class LoopCheck {
+public:
+    LoopCheck(const std::string& file, const ViolationSink& out) : file_(file), out_(out) {}
+
+    void Point(const LoopPoint& p) {
+        if (count_ == 0 || p.loop != label_) {
+            if (count_ > 0) Finish();
+            Start(p);
+            return;
+        }
+        ++count_;
+        if (count_ == 2) second_ = p;
+        if (count_ == 3) {
+            Angle(first_);
+            Angle(second_);
+        }
+        if (count_ >= 3) Angle(p);
+        Distinct(p);
+        area_.Add(p);
+        last_ = p;
+    }
+
+    // The outline's last point has come; the next outline's loops start again at 0.
+    void End() {
+        if (count_ > 0) Finish();
+        expected_ = 0;
+    }
+
+private:
+    void Add(int line, std::string reason) { out_({file_, line, std::move(reason)}); }
+
+    void Start(const LoopPoint& p) {
+        label_ = p.loop;
+        first_ = last_ = p;
+        count_ = 1;
+        distinct_[0] = p;
+        distinctCount_ = 1;
+        area_ = AreaSum();
+        area_.Add(p);
+        if (label_ != expected_)
+            Add(p.line, "loop label " + std::to_string(label_) + " where " + std::to_string(expected_) + " is expected");
+    }
+
+    void Angle(const LoopPoint& p) {
         if (!(p.angle > -360 && p.angle <= 360))
-            out.push_back({file, p.line, "arc angle " + Num(p.angle) + " is outside (-360, 360]"});
+            Add(p.line, "arc angle " + Num(p.angle) + " is outside (-360, 360]");
         else if (Same(p.angle, 360))
-            out.push_back({file, p.line, "arc angle 360 only makes a full circle of two points"});
+            Add(p.line, "arc angle 360 only makes a full circle of two points");
     }
-    const bool closed = loop.size() > 1 && SamePoint(loop.front(), loop.back());
-    if (!closed) out.push_back({file, loop.back().line, name + " is not closed: its last point is not its first"});
-    // Only the first three distinct points matter, so the scan stays linear in the loop's length.
-    std::vector<const LoopPoint*> distinct;
-    for (size_t i = 0; i < loop.size() && distinct.size() < 3; ++i) {
-        bool seen = false;
-        for (const LoopPoint* d : distinct) seen = seen || SamePoint(loop[i], *d);
-        if (!seen) distinct.push_back(&loop[i]);
+
+    void Distinct(const LoopPoint& p) {
+        if (distinctCount_ == 3) return;
+        for (size_t i = 0; i < distinctCount_; ++i)
+            if (SamePoint(p, distinct_[i])) return;
+        distinct_[distinctCount_++] = p;
     }
-    if (distinct.size() < 3) {
-        out.push_back({file, loop.front().line, name + " has fewer than three distinct points and is no full circle"});
-        return;
+
+    void Finish() {
+        expected_ = label_ + 1;
+        const size_t count = count_;
+        count_ = 0;
+        if (count == 2 && Same(second_.angle, 360)) return;  // a full circle
+        if (count <= 2) {
+            Angle(first_);
+            if (count == 2) Angle(second_);
+        }
+        const std::string name = "loop " + std::to_string(label_);
+        const bool closed = count > 1 && SamePoint(first_, last_);
+        if (!closed) Add(last_.line, name + " is not closed: its last point is not its first");
+        if (distinctCount_ < 3) {
+            Add(first_.line, name + " has fewer than three distinct points and is no full circle");
+            return;
+        }
+        const double area = area_.Closed();
+        if (label_ == 0 && area < 0) Add(first_.line, name + " runs clockwise; IDF wants counter-clockwise");
+        if (label_ > 0 && area > 0) Add(first_.line, name + " runs counter-clockwise; a cut-out runs clockwise");
     }
-    const double area = SignedArea(loop);
-    if (label == 0 && area < 0)
-        out.push_back({file, loop.front().line, name + " runs clockwise; IDF wants counter-clockwise"});
-    if (label > 0 && area > 0)
-        out.push_back({file, loop.front().line, name + " runs counter-clockwise; a cut-out runs clockwise"});
+
+    const std::string& file_;
+    const ViolationSink& out_;
+    int expected_ = 0;
+    int label_ = 0;
+    size_t count_ = 0;  // points of the open loop; 0 when none is open
+    LoopPoint first_, second_, last_;
+    LoopPoint distinct_[3];
+    size_t distinctCount_ = 0;
+    AreaSum area_;
+};
+
+// Keeps the first `cap` violations in file order and counts them all. Violations come mostly in
+// line order, so once the list is full nearly every further one is turned away at a glance.
+class Collector {
+public:
+    explicit Collector(size_t cap) : cap_(std::max<size_t>(cap, 1)) {}
+
+    ViolationSink For(int fileOrder) {
+        return [this, fileOrder](Violation&& v) { Add(fileOrder, std::move(v)); };
+    }
+
+    CheckResult Take() {
+        std::sort(items_.begin(), items_.end(), Before);
+        CheckResult result;
+        result.total = total_;
+        result.listed.reserve(items_.size());
+        for (Item& item : items_) result.listed.push_back(std::move(item.violation));
+        return result;
+    }
+
+private:
+    struct Item {
+        int fileOrder;
+        uint64_t seq;  // as found, for violations of one line
+        Violation violation;
+    };
+    static bool Before(const Item& a, const Item& b) {
+        if (a.fileOrder != b.fileOrder) return a.fileOrder < b.fileOrder;
+        if (a.violation.line != b.violation.line) return a.violation.line < b.violation.line;
+        return a.seq < b.seq;
+    }
+
+    void Add(int fileOrder, Violation&& v) {
+        ++total_;
+        Item item{fileOrder, seq_++, std::move(v)};
+        if (items_.size() < cap_) {
+            items_.push_back(std::move(item));
+            // Full: from here on a heap whose top is the last of the ones kept.
+            if (items_.size() == cap_) std::make_heap(items_.begin(), items_.end(), Before);
+            return;
+        }
+        if (!Before(item, items_.front())) return;
+        std::pop_heap(items_.begin(), items_.end(), Before);
+        items_.back() = std::move(item);
+        std::push_heap(items_.begin(), items_.end(), Before);
+    }
+
+    size_t cap_;
+    size_t total_ = 0;
+    uint64_t seq_ = 0;
+    std::vector<Item> items_;
+};
+
+// A sink whose violations go to `out` and whose points go through `loops`.
+RecordSink CheckedLoops(LoopCheck& loops, const ViolationSink& out) {
+    RecordSink sink;
+    sink.violation = out;
+    sink.point = [&loops](const LoopPoint& p) { loops.Point(p); };
+    sink.pointsEnd = [&loops] { loops.End(); };
+    return sink;
 }
 
-void CheckLibraryEntries(const BoardModel& board, const LibraryModel& lib, const std::string& boardName,
-                         const std::string& libraryName, std::vector<Violation>& boardOut,
-                         std::vector<Violation>& libraryOut) {
-    std::set<std::pair<std::string, std::string>> entries;
-    for (const LibraryEntry& e : lib.entries) {
-        if (!entries.insert({e.geometry, e.part}).second)
-            libraryOut.push_back({libraryName, e.line, "second library entry for \"" + e.geometry + "\" \"" + e.part + "\""});
-    }
-    for (const Placement& p : board.placements) {
-        if (!entries.count({p.package, p.part}))
-            boardOut.push_back({boardName, p.line,
-                           "no library entry for \"" + p.package + "\" \"" + p.part + "\" (placed as " + p.refdes + ")"});
-    }
+// A library entry's geometry name and part number as one key; the length keeps "ab"+"c" apart
+// from "a"+"bc".
+std::string EntryKey(const std::string& geometry, const std::string& part) {
+    return std::to_string(geometry.size()) + ":" + geometry + part;
 }
 
 }  // namespace
 
 double SignedArea(std::span<const LoopPoint> loop) {
-    double area = 0;
-    for (size_t i = 0; i < loop.size(); ++i) {
-        const LoopPoint& p = loop[i];
-        const LoopPoint& q = loop[(i + 1) % loop.size()];
-        area += (p.x * q.y - q.x * p.y) / 2;
-        // The arc ending at q; the closing segment back to the first point is straight.
-        if (i + 1 < loop.size() && q.angle != 0) area += SegmentArea(p, q, q.angle);
-    }
-    return area;
+    AreaSum sum;
+    for (const LoopPoint& p : loop) sum.Add(p);
+    return sum.Closed();
 }
 
 void CheckLoops(const std::vector<LoopPoint>& points, const std::string& file, std::vector<Violation>& out) {
-    size_t start = 0;
-    int expected = 0;
-    while (start < points.size()) {
-        size_t end = start + 1;
-        while (end < points.size() && points[end].loop == points[start].loop) ++end;
-        CheckOneLoop(std::span(points).subspan(start, end - start), expected, file, out);
-        expected = points[start].loop + 1;
-        start = end;
+    const ViolationSink sink = [&out](Violation&& v) { out.push_back(std::move(v)); };
+    LoopCheck loops(file, sink);
+    for (const LoopPoint& p : points) loops.Point(p);
+    loops.End();
+}
+
+CheckResult CheckIdf(IdfInput& board, IdfInput& library, size_t listed) {
+    Collector collector(listed);
+    const ViolationSink boardOut = collector.For(0), libraryOut = collector.For(1);
+    // The library first: the board's placements are matched against its entries as they come.
+    std::unordered_set<std::string> entries;
+    {
+        LoopCheck loops(library.Name(), libraryOut);
+        RecordSink sink = CheckedLoops(loops, libraryOut);
+        sink.entry = [&](const LibraryEntry& e) {
+            if (!entries.insert(EntryKey(e.geometry, e.part)).second)
+                libraryOut({library.Name(), e.line, "second library entry for \"" + e.geometry + "\" \"" + e.part + "\""});
+        };
+        ScanLibrary(library, sink);
     }
+    {
+        LoopCheck loops(board.Name(), boardOut);
+        RecordSink sink = CheckedLoops(loops, boardOut);
+        sink.placement = [&](const Placement& p) {
+            if (!entries.count(EntryKey(p.package, p.part)))
+                boardOut({board.Name(), p.line,
+                          "no library entry for \"" + p.package + "\" \"" + p.part + "\" (placed as " + p.refdes + ")"});
+        };
+        ScanBoard(board, sink);
+    }
+    return collector.Take();
 }
 
 std::vector<Violation> CheckIdfTexts(std::string_view boardText, const std::string& boardName,
                                      std::string_view libraryText, const std::string& libraryName) {
-    std::vector<Violation> boardV, libV;
-    BoardModel board = ReadBoardText(boardText, boardName, boardV);
-    LibraryModel lib = ReadLibraryText(libraryText, libraryName, libV);
-    for (const Outline& o : board.outlines) CheckLoops(o.points, boardName, boardV);
-    for (const LibraryEntry& e : lib.entries) CheckLoops(e.points, libraryName, libV);
-    CheckLibraryEntries(board, lib, boardName, libraryName, boardV, libV);
-    // The loop and library checks come after the reader's own; each file's list goes by line.
-    auto byLine = [](const Violation& a, const Violation& b) { return a.line < b.line; };
-    std::stable_sort(boardV.begin(), boardV.end(), byLine);
-    std::stable_sort(libV.begin(), libV.end(), byLine);
-    std::vector<Violation> out = std::move(boardV);
-    out.insert(out.end(), std::make_move_iterator(libV.begin()), std::make_move_iterator(libV.end()));
-    return out;
+    IdfInput board = IdfInput::FromText(boardText, boardName);
+    IdfInput library = IdfInput::FromText(libraryText, libraryName);
+    return CheckIdf(board, library, SIZE_MAX).listed;
 }
 
 std::vector<Violation> CheckIdfFiles(const std::string& boardPath, const std::string& libraryPath) {
-    const std::string board = ReadWholeFile(boardPath);
-    const std::string library = ReadWholeFile(libraryPath);
-    return CheckIdfTexts(board, boardPath, library, libraryPath);
+    IdfInput board = IdfInput::FromFile(boardPath);
+    IdfInput library = IdfInput::FromFile(libraryPath);
+    return CheckIdf(board, library, SIZE_MAX).listed;
 }
 
-std::string FormatViolation(const Violation& v) { return v.file + ":" + std::to_string(v.line) + ": " + v.reason; }
+std::string FormatViolation(const Violation& v) {
+    return TerminalText(v.file + ":" + std::to_string(v.line) + ": " + v.reason);
+}
+
+namespace {
+
+std::string Summary(size_t total, const Violation* first) {
+    if (total == 0 || !first) return "IDF check: no violations";
+    return "IDF check: " + std::to_string(total) + (total == 1 ? " violation, first " : " violations, first ") +
+           FormatViolation(*first);
+}
+
+}  // namespace
 
 std::string CheckSummary(const std::vector<Violation>& violations) {
-    if (violations.empty()) return "IDF check: no violations";
-    return "IDF check: " + std::to_string(violations.size()) +
-           (violations.size() == 1 ? " violation, first " : " violations, first ") + FormatViolation(violations.front());
+    return Summary(violations.size(), violations.empty() ? nullptr : &violations.front());
+}
+
+std::string CheckSummary(const CheckResult& result) {
+    return Summary(result.total, result.listed.empty() ? nullptr : &result.listed.front());
 }
 
 }  // namespace corvane::idf

@@ -65,7 +65,9 @@ struct Header {
 
 struct BoardModel {
     Header header;
-    std::vector<Outline> outlines;  // the board or panel outline first when the file has one
+    // The board or panel outline first when the file has one (its first, when it has several), then
+    // the other outline sections in file order.
+    std::vector<Outline> outlines;
     std::vector<Placement> placements;
     std::vector<DrilledHole> holes;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "idf/idf_reader.h"
+#include "idf/idf_text.h"
 
 namespace corvane::idf {
 
@@ -51,27 +52,20 @@ const Style& KindStyle(OutlineKind kind) {
     return kStyles[static_cast<int>(kind)];
 }
 
-// Seven significant digits: far below a drawing's resolution, and short.
+// Seven significant digits: far below a drawing's resolution, and short. Every length reaching here
+// is bounded (see Far), so nothing is infinite; the guard keeps the text finite if that ever fails.
 std::string Fmt(double v) {
-    if (std::fabs(v) < 1e-9) return "0";
+    if (std::fabs(v) < 1e-9 || !std::isfinite(v)) return "0";
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7);
     return std::string(buf, res.ptr);
 }
 
-std::string Escape(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
-        }
-    }
-    return out;
-}
+// A coordinate or length of the file brought within a trillion of its units (in millimetres, a
+// million kilometres), which leaves every sum, difference and scaling of the drawing finite: a file
+// may hold 1e308, and the view box of a picture spanning two of them would be infinite.
+constexpr double kFarthest = 1e12;
+double Far(double v) { return std::clamp(v, -kFarthest, kFarthest); }
 
 std::string StyleAttrs(const Style& s, double width) {
     std::string out = " stroke=\"" + std::string(s.stroke) + "\" fill=\"" + s.fill + "\"";
@@ -95,26 +89,26 @@ std::string LoopsPath(const std::vector<LoopPoint>& pts, double k) {
         size_t e = b + 1;
         while (e < pts.size() && pts[e].loop == pts[b].loop) ++e;
         if (IsCircleLoop(pts, b, e)) {
-            const double cx = pts[b].x * k, cy = pts[b].y * k;
-            const double r = std::hypot(pts[b + 1].x - pts[b].x, pts[b + 1].y - pts[b].y) * k;
+            const double cx = Far(pts[b].x) * k, cy = Far(pts[b].y) * k;
+            const double r = std::hypot(Far(pts[b + 1].x) - Far(pts[b].x), Far(pts[b + 1].y) - Far(pts[b].y)) * k;
             d += "M" + Fmt(cx + r) + " " + Fmt(cy) + "A" + Fmt(r) + " " + Fmt(r) + " 0 1 1 " + Fmt(cx - r) + " " +
                  Fmt(cy) + "A" + Fmt(r) + " " + Fmt(r) + " 0 1 1 " + Fmt(cx + r) + " " + Fmt(cy) + "Z";
         } else {
-            d += "M" + Fmt(pts[b].x * k) + " " + Fmt(pts[b].y * k);
+            d += "M" + Fmt(Far(pts[b].x) * k) + " " + Fmt(Far(pts[b].y) * k);
             for (size_t i = b + 1; i < e; ++i) {
-                const LoopPoint& p = pts[i - 1];
-                const LoopPoint& q = pts[i];
-                const double chord = std::hypot(q.x - p.x, q.y - p.y) * k;
-                const double a = q.angle;
+                const double px = Far(pts[i - 1].x), py = Far(pts[i - 1].y);
+                const double qx = Far(pts[i].x), qy = Far(pts[i].y);
+                const double chord = std::hypot(qx - px, qy - py) * k;
+                const double a = pts[i].angle;
                 const double half = std::sin(std::fabs(a) * std::numbers::pi / 360);
                 if (a == 0 || !(a > -360 && a < 360) || half < 1e-12 || chord == 0) {
-                    d += "L" + Fmt(q.x * k) + " " + Fmt(q.y * k);
+                    d += "L" + Fmt(qx * k) + " " + Fmt(qy * k);
                 } else {
                     const double r = chord / (2 * half);
                     // Positive angles run counter-clockwise in the file's y-up frame, which is the
                     // drawing group's own frame.
                     d += "A" + Fmt(r) + " " + Fmt(r) + " 0 " + (std::fabs(a) > 180 ? "1 " : "0 ") + (a > 0 ? "1 " : "0 ") +
-                         Fmt(q.x * k) + " " + Fmt(q.y * k);
+                         Fmt(qx * k) + " " + Fmt(qy * k);
                 }
             }
             d += "Z";
@@ -144,11 +138,12 @@ void AddLoops(Box& box, const std::vector<LoopPoint>& pts) {
         size_t e = b + 1;
         while (e < pts.size() && pts[e].loop == pts[b].loop) ++e;
         if (IsCircleLoop(pts, b, e)) {
-            const double r = std::hypot(pts[b + 1].x - pts[b].x, pts[b + 1].y - pts[b].y);
-            box.Add(pts[b].x - r, pts[b].y - r);
-            box.Add(pts[b].x + r, pts[b].y + r);
+            const double cx = Far(pts[b].x), cy = Far(pts[b].y);
+            const double r = std::hypot(Far(pts[b + 1].x) - cx, Far(pts[b + 1].y) - cy);
+            box.Add(cx - r, cy - r);
+            box.Add(cx + r, cy + r);
         } else {
-            for (size_t i = b; i < e; ++i) box.Add(pts[i].x, pts[i].y);
+            for (size_t i = b; i < e; ++i) box.Add(Far(pts[i].x), Far(pts[i].y));
         }
         b = e;
     }
@@ -187,8 +182,8 @@ std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library)
         if ((o.kind == OutlineKind::Board || o.kind == OutlineKind::Panel) && !boardOutline) boardOutline = &o;
         AddLoops(box, o.points);
     }
-    for (const Placement& p : board.placements) box.Add(p.x, p.y);
-    for (const DrilledHole& h : board.holes) box.Add(h.x, h.y);
+    for (const Placement& p : board.placements) box.Add(Far(p.x), Far(p.y));
+    for (const DrilledHole& h : board.holes) box.Add(Far(h.x), Far(h.y));
     if (box.Empty()) {
         box.Add(0, 0);
         box.Add(100, 100);
@@ -236,17 +231,22 @@ std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library)
     const double tx = margin - box.minX, ty = titleH + margin + box.maxY;
 
     std::string s;
-    s.reserve(4096 + board.placements.size() * 160 + board.holes.size() * 64);
+    // Room for the whole picture at once: a string that doubles as it fills holds up to twice the
+    // picture for a moment, which for a board of long outlines is most of the memory a preview takes.
+    size_t outlinePoints = 0;
+    for (const Outline& o : board.outlines) outlinePoints += o.points.size();
+    s.reserve(4096 + board.outlines.size() * 160 + board.placements.size() * 160 + board.holes.size() * 64 +
+              outlinePoints * 16);
     s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.2\""
          " baseProfile=\"tiny\" width=\"" + Fmt(kPixelWidth) + "\" height=\"" + Fmt(std::round(kPixelWidth * canvasH / canvasW)) +
          "\" viewBox=\"0 0 " + Fmt(canvasW) + " " + Fmt(canvasH) + "\">\n";
     const std::string title = (board.header.name.empty() ? std::string("(unnamed board)") : board.header.name) +
                               " - units " + (units.empty() ? std::string("?") : units) + ", IDF " + board.header.version;
-    s += "<title>" + Escape(title) + "</title>\n";
+    s += "<title>" + XmlText(title) + "</title>\n";
     s += "<rect x=\"0\" y=\"0\" width=\"" + Fmt(canvasW) + "\" height=\"" + Fmt(canvasH) + "\" fill=\"#ffffff\"/>\n";
     s += "<text x=\"" + Fmt(margin) + "\" y=\"" + Fmt(titleH * 0.75) + "\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"" +
-         Fmt(4 * u) + "\" fill=\"#000000\">" + Escape(title) + "</text>\n";
+         Fmt(4 * u) + "\" fill=\"#000000\">" + XmlText(title) + "</text>\n";
 
     // Library outlines, once each, in board units.
     s += "<defs>\n";
@@ -279,8 +279,8 @@ std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library)
             auto it = entryIndex.find({p.package, p.part});
             if (it == entryIndex.end() || (p.side == "BOTTOM") != bottomPass) continue;
             // A bottom part is seen through the board: its outline is mirrored in x before it turns.
-            group += "<use xlink:href=\"#e" + std::to_string(it->second) + "\" transform=\"translate(" + Fmt(p.x) + " " +
-                     Fmt(p.y) + ")" + (p.rotation != 0 ? " rotate(" + Fmt(p.rotation) + ")" : std::string()) +
+            group += "<use xlink:href=\"#e" + std::to_string(it->second) + "\" transform=\"translate(" + Fmt(Far(p.x)) + " " +
+                     Fmt(Far(p.y)) + ")" + (p.rotation != 0 ? " rotate(" + Fmt(p.rotation) + ")" : std::string()) +
                      (bottomPass ? " scale(-1 1)" : "") + "\"/>\n";
         }
         if (!group.empty())
@@ -290,15 +290,17 @@ std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library)
     const double c = 2 * u;
     for (const Placement& p : board.placements) {
         if (entryIndex.count({p.package, p.part})) continue;
-        crosses += "<path d=\"M" + Fmt(p.x - c) + " " + Fmt(p.y - c) + "L" + Fmt(p.x + c) + " " + Fmt(p.y + c) + "M" +
-                   Fmt(p.x - c) + " " + Fmt(p.y + c) + "L" + Fmt(p.x + c) + " " + Fmt(p.y - c) + "\"/>\n";
+        const double x = Far(p.x), y = Far(p.y);
+        crosses += "<path d=\"M" + Fmt(x - c) + " " + Fmt(y - c) + "L" + Fmt(x + c) + " " + Fmt(y + c) + "M" + Fmt(x - c) +
+                   " " + Fmt(y + c) + "L" + Fmt(x + c) + " " + Fmt(y - c) + "\"/>\n";
     }
     if (!crosses.empty()) s += "<g" + StyleAttrs(kMissingStyle, 2 * line) + ">\n" + crosses + "</g>\n";
     for (int pass = 0; pass < 2; ++pass) {
         std::string group;
         for (const DrilledHole& hole : board.holes) {
             if ((hole.plating == "NPTH") != (pass == 1)) continue;
-            group += "<circle cx=\"" + Fmt(hole.x) + "\" cy=\"" + Fmt(hole.y) + "\" r=\"" + Fmt(std::fabs(hole.diameter) / 2) +
+            group += "<circle cx=\"" + Fmt(Far(hole.x)) + "\" cy=\"" + Fmt(Far(hole.y)) + "\" r=\"" +
+                     Fmt(Far(std::fabs(hole.diameter)) / 2) +
                      "\"/>\n";
         }
         if (!group.empty())
@@ -314,8 +316,8 @@ std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library)
             const bool hasEntry = entryIndex.count({p.package, p.part}) > 0;
             const int kind = !hasEntry ? 2 : p.side == "BOTTOM" ? 0 : 1;
             if (kind != pass) continue;
-            group += "<text x=\"" + Fmt(p.x + tx) + "\" y=\"" + Fmt(ty - p.y + (pass == 2 ? 3.5 * u : 0)) + "\">" +
-                     Escape(p.refdes) + "</text>\n";
+            group += "<text x=\"" + Fmt(Far(p.x) + tx) + "\" y=\"" + Fmt(ty - Far(p.y) + (pass == 2 ? 3.5 * u : 0)) + "\">" +
+                     XmlText(p.refdes) + "</text>\n";
         }
         if (!group.empty())
             s += "<g font-family=\"DejaVu Sans, sans-serif\" font-size=\"" + Fmt(1.6 * u) + "\" text-anchor=\"middle\" fill=\"" +
@@ -341,7 +343,7 @@ std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library)
             s += "<rect" + StyleAttrs(swatch, line) + " x=\"" + Fmt(x) + "\" y=\"" + Fmt(y) + "\" width=\"" + Fmt(4 * u) +
                  "\" height=\"" + Fmt(2.5 * u) + "\"/>\n";
         }
-        s += "<text x=\"" + Fmt(x + 5 * u) + "\" y=\"" + Fmt(y + 2 * u) + "\">" + Escape(st.label) + "</text>\n";
+        s += "<text x=\"" + Fmt(x + 5 * u) + "\" y=\"" + Fmt(y + 2 * u) + "\">" + XmlText(st.label) + "</text>\n";
     }
     if (!labels)
         s += "<text x=\"" + Fmt(margin) + "\" y=\"" + Fmt(legendTop + (legendRows - 1) * rowH + 2 * u) +
@@ -358,21 +360,30 @@ std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library)
     s += "<rect x=\"" + Fmt(margin + bar / 2) + "\" y=\"" + Fmt(barY) + "\" width=\"" + Fmt(bar / 2) + "\" height=\"" + Fmt(u) +
          "\" fill=\"#ffffff\"/>\n";
     s += "<text x=\"" + Fmt(margin + bar + 2 * u) + "\" y=\"" + Fmt(barY + u) + "\" stroke=\"none\" font-family=\"DejaVu Sans, "
-         "sans-serif\" font-size=\"" + Fmt(2 * u) + "\">" + Escape(Fmt(bar) + " " + unitName) + "</text>\n";
+         "sans-serif\" font-size=\"" + Fmt(2 * u) + "\">" + XmlText(Fmt(bar) + " " + unitName) + "</text>\n";
     s += "</g>\n";
     s += "</svg>\n";
     return s;
 }
 
 std::string PreviewSvgFromTexts(std::string_view boardText, std::string_view libraryText) {
-    std::vector<Violation> ignored;
-    const BoardModel board = ReadBoardText(boardText, "board", ignored);
-    const LibraryModel library = ReadLibraryText(libraryText, "library", ignored);
+    IdfInput boardInput = IdfInput::FromText(boardText, "board");
+    IdfInput libraryInput = IdfInput::FromText(libraryText, "library");
+    const BoardModel board = ReadBoard(boardInput, {});
+    const LibraryModel library = ReadLibrary(libraryInput, {});
     return DrawPreviewSvg(board, library);
 }
 
 void WritePreviewFile(const std::string& boardPath, const std::string& libraryPath, const std::string& svgPath) {
-    const std::string svg = PreviewSvgFromTexts(ReadWholeFile(boardPath), ReadWholeFile(libraryPath));
+    // Both files are opened before either is read, so a missing one is said before any work.
+    IdfInput boardInput = IdfInput::FromFile(boardPath);
+    IdfInput libraryInput = IdfInput::FromFile(libraryPath);
+    std::string svg;
+    {
+        const BoardModel board = ReadBoard(boardInput, {});
+        const LibraryModel library = ReadLibrary(libraryInput, {});
+        svg = DrawPreviewSvg(board, library);
+    }
     std::ofstream out(svgPath, std::ios::binary);
     out << svg;
     out.close();

@@ -1,11 +1,14 @@
 #include "idf/idf_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace corvane::idf {
 
@@ -102,30 +105,109 @@ constexpr OutlineSection kOutlineSections[] = {
     {"PLACE_REGION", OutlineKind::PlaceRegion},
 };
 
+// What a first, quick pass over a file finds: how many records each section holds and how many of
+// each kind of record the model will get. The model's vectors are then made at their exact size
+// before the records go in: a vector that grows as it is filled holds up to twice its contents for
+// a moment each time it moves, which for a file of one long outline is twice the model.
+struct ReadPlan {
+    std::vector<uint32_t> records;  // data records of each section, in the order the sections open
+    size_t outlines = 0, placements = 0, holes = 0, entries = 0;
+    uint64_t points = 0;  // records of outline sections and library entries: points, at most
+    uint64_t bytes = 0;
+
+    uint64_t ModelBytes() const {
+        return outlines * sizeof(Outline) + points * sizeof(LoopPoint) + placements * sizeof(Placement) +
+               holes * sizeof(DrilledHole) + entries * sizeof(LibraryEntry);
+    }
+};
+
+// A damaged file of many short records (a point of one field is a line of two bytes, kept as 40)
+// would make a model many times its size; refused before it takes the machine's memory.
+void CheckModelSize(const std::string& file, uint64_t modelBytes, uint64_t fileBytes) {
+    if (modelBytes <= kModelFloorBytes || modelBytes <= kModelBytesPerInputByte * fileBytes) return;
+    throw IdfReadError(file + ": holding its records would take " + std::to_string(modelBytes >> 20) +
+                       " MiB, more than " + std::to_string(kModelBytesPerInputByte) +
+                       " times the file's size; a file of so many short records is damaged");
+}
+
+ReadPlan PlanRead(IdfInput& input) {
+    ReadPlan plan;
+    bool open = false;
+    std::string_view name;
+    auto closeSection = [&] {
+        if (!open) return;
+        const uint32_t n = plan.records.back();
+        if (name == "PLACEMENT") {
+            plan.placements += (n + 1) / 2;
+        } else if (name == "DRILLED_HOLES") {
+            plan.holes += n;
+        } else if (name == "ELECTRICAL" || name == "MECHANICAL") {
+            ++plan.entries;
+            plan.points += n;
+        } else {
+            for (const OutlineSection& s : kOutlineSections)
+                if (name == s.name) {
+                    ++plan.outlines;
+                    plan.points += n;
+                }
+        }
+        open = false;
+    };
+    std::string nameText;
+    input.ForEachLine([&](std::string_view line, bool) {
+        plan.bytes += line.size() + 1;
+        size_t first = 0;
+        while (first < line.size() && IsBlank(line[first])) ++first;
+        if (first == line.size() || line[first] == '#') return;
+        if (line[first] != '.') {
+            if (open) ++plan.records.back();
+            return;
+        }
+        size_t end = first;
+        while (end < line.size() && !IsBlank(line[end])) ++end;
+        const std::string_view head = line.substr(first + 1, end - first - 1);
+        closeSection();
+        if (head.substr(0, 4) == "END_") return;
+        nameText = std::string(head);
+        name = nameText;
+        plan.records.push_back(0);
+        open = true;
+    });
+    closeSection();
+    return plan;
+}
+
 class Reader {
 public:
-    Reader(const std::string& file, std::vector<Violation>& violations, bool library)
-        : file_(file), violations_(violations), library_(library) {}
+    // With `keep` the records go into the model; without, only to the sink's record members.
+    // `plan` (when there is one) sizes the model's vectors.
+    Reader(const std::string& file, bool library, const RecordSink& sink, bool keep, const ReadPlan* plan)
+        : file_(file), sink_(sink), library_(library), keep_(keep), plan_(plan) {
+        if (!plan_) return;
+        board_.outlines.reserve(plan_->outlines);
+        board_.placements.reserve(plan_->placements);
+        board_.holes.reserve(plan_->holes);
+        lib_.entries.reserve(plan_->entries);
+    }
 
-    void Run(std::string_view text);
-
-    BoardModel board;
-    LibraryModel lib;
+    void Line(std::string_view line, bool tooLong);
+    void Finish(bool endsMidLine);
+    BoardModel TakeBoard();
+    LibraryModel TakeLibrary();
 
 private:
     // After a record's field count is wrong its fields sit in the wrong places; saying more about
     // them would only repeat the one fault.
     void Add(int line, std::string reason) {
-        if (!quiet_) violations_.push_back({file_, line, std::move(reason)});
+        if (!quiet_ && sink_.violation) sink_.violation({file_, line, std::move(reason)});
     }
     bool Is30() const { return header().version != "2.0"; }
-    Header& header() { return library_ ? lib.header : board.header; }
-    const Header& header() const { return library_ ? lib.header : board.header; }
+    Header& header() { return library_ ? lib_.header : board_.header; }
+    const Header& header() const { return library_ ? lib_.header : board_.header; }
 
     void Tokenize(std::string_view line, int lineNo);
-    void Line(std::string_view line, int lineNo);
     void Open(std::string_view name, int lineNo);
-    void Close(int lineNo);
+    void Close();
     void Record(int lineNo);
     void HeaderRecord(int lineNo);
     void OutlineRecord(int lineNo);
@@ -135,19 +217,41 @@ private:
     void LibraryRecord(int lineNo);
     bool FieldCount(int lineNo, const char* record, size_t want, const char* names);
     double Number(size_t index, int lineNo, const char* what);
-    void Point(std::vector<LoopPoint>& points, int lineNo);
+    void Point(int lineNo);
     void Owner(std::string_view owner, int lineNo);
+    void PlacementDone();
+    void Kept(size_t bytes) {
+        modelBytes_ += bytes;
+        CheckModelSize(file_, modelBytes_, bytesRead_);
+    }
 
     const std::string& file_;
-    std::vector<Violation>& violations_;
+    const RecordSink& sink_;
     bool library_;
+    bool keep_;
+    const ReadPlan* plan_;
+    size_t sections_ = 0;  // opened so far
+    uint64_t bytesRead_ = 0, modelBytes_ = 0;  // of the lines so far, and of the records kept from them
+
+    BoardModel board_;
+    LibraryModel lib_;
+    size_t boardOutline_ = SIZE_MAX;  // the first board or panel outline in board_.outlines
+
+    // The open section's record until it is complete.
+    Outline outline_;
+    Placement placement_;
+    LibraryEntry entry_;
+    size_t pointCount_ = 0, propertyCount_ = 0;
+    int lastLoop_ = 0;
 
     std::vector<Field> fields_;
     Section section_ = Section::None;
     std::string sectionName_;
     int sectionLine_ = 0;
+    int lineNo_ = 0;
     int records_ = 0;  // data records read in the open section
-    bool headerSeen_ = false, outlineSeen_ = false, placementSeen_ = false, orderReported_ = false;
+    bool headerSeen_ = false, outlineSeen_ = false, boardOutlineSeen_ = false, placementSeen_ = false;
+    bool orderReported_ = false;
     bool quiet_ = false;
 };
 
@@ -174,28 +278,25 @@ void Reader::Tokenize(std::string_view line, int lineNo) {
     }
 }
 
-void Reader::Run(std::string_view text) {
-    int lineNo = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        ++lineNo;
-        Line(line, lineNo);
-        pos = end + 1;
-    }
+void Reader::Finish(bool endsMidLine) {
+    // What the file's end shows is said whatever its last line was.
+    quiet_ = false;
     if (section_ != Section::None) {
         Add(sectionLine_, "section ." + sectionName_ + " not closed at the end of the file");
-        Close(lineNo);
+        if (endsMidLine) Add(lineNo_, "the file ends in the middle of this line: it is cut off");
+        Close();
     }
     if (!headerSeen_) Add(1, "no .HEADER section");
     if (!library_ && !outlineSeen_) Add(1, "no .BOARD_OUTLINE section");
 }
 
-void Reader::Line(std::string_view line, int lineNo) {
+void Reader::Line(std::string_view line, bool tooLong) {
+    const int lineNo = ++lineNo_;
+    bytesRead_ += line.size() + 1;
     quiet_ = false;
+    if (tooLong)
+        Add(lineNo, "line longer than " + std::to_string(kMaxLineBytes) + " bytes; only its first " +
+                        std::to_string(kMaxLineBytes) + " are read");
     size_t first = 0;
     while (first < line.size() && IsBlank(line[first])) ++first;
     if (first == line.size()) return;  // blank lines carry nothing
@@ -203,7 +304,10 @@ void Reader::Line(std::string_view line, int lineNo) {
         if (section_ != Section::None) Add(lineNo, "comment line inside section ." + sectionName_);
         return;
     }
+    // A cut line's quote may be open only because of the cut: that is no fault of the file's.
+    quiet_ = tooLong;
     Tokenize(line, lineNo);
+    quiet_ = false;
     const Field& head = fields_[0];
     if (!head.quoted && !head.text.empty() && head.text[0] == '.') {
         std::string_view name = head.text.substr(1);
@@ -215,13 +319,13 @@ void Reader::Line(std::string_view line, int lineNo) {
                 if (closes != sectionName_)
                     Add(lineNo, "section ." + sectionName_ + " closed by " + std::string(head.text));
                 if (fields_.size() > 1) Add(lineNo, "section end has extra fields");
-                Close(lineNo);
+                Close();
             }
             return;
         }
         if (section_ != Section::None) {
             Add(lineNo, "section ." + sectionName_ + " not closed before ." + std::string(name));
-            Close(lineNo);
+            Close();
         }
         Open(name, lineNo);
         return;
@@ -230,6 +334,8 @@ void Reader::Line(std::string_view line, int lineNo) {
         Add(lineNo, placementSeen_ && !library_ ? "line after the placement section" : "line outside a section");
         return;
     }
+    // The fields of a cut line end where the cut is: only what the line opens or counts is taken.
+    if (tooLong) quiet_ = true;
     if (section_ != Section::Unknown) Record(lineNo);
     ++records_;
 }
@@ -239,6 +345,9 @@ void Reader::Owner(std::string_view owner, int lineNo) {
 }
 
 void Reader::Open(std::string_view name, int lineNo) {
+    // The records the plan counted for this section: its points, with a head record or properties.
+    const size_t planned = plan_ && sections_ < plan_->records.size() ? plan_->records[sections_] : 0;
+    ++sections_;
     sectionName_ = std::string(name);
     sectionLine_ = lineNo;
     records_ = 0;
@@ -258,9 +367,11 @@ void Reader::Open(std::string_view name, int lineNo) {
     if (library_) {
         if (name == "ELECTRICAL" || name == "MECHANICAL") {
             section_ = Section::LibraryEntry;
-            lib.entries.emplace_back();
-            lib.entries.back().section = sectionName_;
-            lib.entries.back().line = lineNo;
+            entry_ = LibraryEntry();
+            entry_.section = sectionName_;
+            entry_.line = lineNo;
+            if (keep_) entry_.points.reserve(planned);
+            pointCount_ = propertyCount_ = 0;
             if (fields_.size() > 1) Add(lineNo, "section head has extra fields");
         } else {
             Add(lineNo, "unknown section ." + sectionName_);
@@ -274,28 +385,25 @@ void Reader::Open(std::string_view name, int lineNo) {
         outlineSeen_ = true;  // said once
     }
     if (isBoardOutline) {
-        if (outlineSeen_ && !board.outlines.empty() &&
-            (board.outlines.front().kind == OutlineKind::Board || board.outlines.front().kind == OutlineKind::Panel))
-            Add(lineNo, "second board outline section");
-        outlineSeen_ = true;
+        if (boardOutlineSeen_) Add(lineNo, "second board outline section");
+        outlineSeen_ = boardOutlineSeen_ = true;
     }
     for (const OutlineSection& s : kOutlineSections) {
         if (name != s.name) continue;
         section_ = Section::Outline;
-        Outline o;
-        o.kind = s.kind;
-        o.section = sectionName_;
-        o.line = lineNo;
+        outline_ = Outline();
+        outline_.kind = s.kind;
+        outline_.section = sectionName_;
+        outline_.line = lineNo;
+        if (keep_) outline_.points.reserve(planned);
+        pointCount_ = 0;
         if (fields_.size() >= 2) {
-            o.owner = std::string(fields_[1].text);
-            Owner(o.owner, lineNo);
+            outline_.owner = std::string(fields_[1].text);
+            Owner(outline_.owner, lineNo);
         } else if (Is30()) {
             Add(lineNo, "section head ." + sectionName_ + " has no owner (ECAD, MCAD or UNOWNED)");
         }
         if (fields_.size() > 2) Add(lineNo, "section head has extra fields");
-        // The board's own outline leads the list whatever order the file had.
-        if (isBoardOutline) board.outlines.insert(board.outlines.begin(), std::move(o));
-        else board.outlines.push_back(std::move(o));
         return;
     }
     if (name == "DRILLED_HOLES") section_ = Section::DrilledHoles;
@@ -310,8 +418,17 @@ void Reader::Open(std::string_view name, int lineNo) {
     if (fields_.size() > 1) Add(lineNo, "section head has extra fields");
 }
 
-void Reader::Close(int lineNo) {
-    (void)lineNo;
+void Reader::PlacementDone() {
+    if (keep_) {
+        Kept(sizeof(Placement));
+        board_.placements.push_back(std::move(placement_));
+    } else if (sink_.placement) {
+        sink_.placement(placement_);
+    }
+    placement_ = Placement();
+}
+
+void Reader::Close() {
     switch (section_) {
     case Section::Header: {
         const int want = library_ ? 1 : 2;
@@ -319,20 +436,37 @@ void Reader::Close(int lineNo) {
             Add(sectionLine_, ".HEADER needs " + std::to_string(want) + " records, has " + std::to_string(records_));
         break;
     }
-    case Section::Outline: {
-        const Outline& o = board.outlines.front().line == sectionLine_ ? board.outlines.front() : board.outlines.back();
-        if (o.points.empty()) Add(sectionLine_, "section ." + sectionName_ + " has no point records");
+    case Section::Outline:
+        if (pointCount_ == 0) Add(sectionLine_, "section ." + sectionName_ + " has no point records");
+        if (keep_) {
+            if (boardOutline_ == SIZE_MAX && (outline_.kind == OutlineKind::Board || outline_.kind == OutlineKind::Panel))
+                boardOutline_ = board_.outlines.size();
+            Kept(sizeof(Outline));
+            board_.outlines.push_back(std::move(outline_));
+        } else if (sink_.pointsEnd) {
+            sink_.pointsEnd();
+        }
+        outline_ = Outline();
         break;
-    }
     case Section::Placement:
-        if (records_ % 2 == 1)
-            Add(board.placements.back().line, "placement of " + board.placements.back().refdes + " has no second record");
+        if (records_ % 2 == 1) {
+            Add(placement_.line, "placement of " + placement_.refdes + " has no second record");
+            PlacementDone();
+        }
         break;
     case Section::LibraryEntry:
-        if (records_ >= 1 && lib.entries.back().points.empty())
+        if (records_ >= 1 && pointCount_ == 0)
             Add(sectionLine_, "library entry has no point records");
         else if (records_ == 0)
             Add(sectionLine_, "library entry has no records");
+        if (keep_) {
+            Kept(sizeof(LibraryEntry));
+            lib_.entries.push_back(std::move(entry_));
+        } else {
+            if (sink_.pointsEnd) sink_.pointsEnd();
+            if (sink_.entry) sink_.entry(entry_);
+        }
+        entry_ = LibraryEntry();
         break;
     default:
         break;
@@ -409,7 +543,7 @@ void Reader::HeaderRecord(int lineNo) {
     }
 }
 
-void Reader::Point(std::vector<LoopPoint>& points, int lineNo) {
+void Reader::Point(int lineNo) {
     LoopPoint p;
     p.line = lineNo;
     FieldCount(lineNo, "point record", 4, "loop, x, y, angle");
@@ -419,20 +553,26 @@ void Reader::Point(std::vector<LoopPoint>& points, int lineNo) {
             std::from_chars(label.text.data(), label.text.data() + label.text.size(), p.loop);
         } else {
             Add(lineNo, "loop label " + Quote(label.text) + " is not a whole number");
-            p.loop = points.empty() ? 0 : points.back().loop;
+            p.loop = pointCount_ == 0 ? 0 : lastLoop_;
         }
     }
     p.x = Number(1, lineNo, "x");
     p.y = Number(2, lineNo, "y");
     p.angle = Number(3, lineNo, "angle");
-    points.push_back(p);
+    lastLoop_ = p.loop;
+    ++pointCount_;
+    if (keep_) {
+        Kept(sizeof(LoopPoint));
+        (library_ ? entry_.points : outline_.points).push_back(p);
+    }
+    else if (sink_.point) sink_.point(p);
 }
 
 void Reader::OutlineRecord(int lineNo) {
-    Outline& o = board.outlines.front().line == sectionLine_ ? board.outlines.front() : board.outlines.back();
+    Outline& o = outline_;
     // Every section but the via keep-out has one head record before its points.
     if (records_ > 0 || o.kind == OutlineKind::ViaKeepout) {
-        Point(o.points, lineNo);
+        Point(lineNo);
         return;
     }
     auto text = [&](size_t i) { return i < fields_.size() ? std::string(fields_[i].text) : std::string(); };
@@ -479,15 +619,14 @@ void Reader::OutlineRecord(int lineNo) {
 void Reader::PlacementRecord(int lineNo) {
     if (records_ % 2 == 0) {
         FieldCount(lineNo, "placement record", 3, "package, part number, reference designator");
-        Placement p;
+        Placement& p = placement_;
         p.line = lineNo;
         if (fields_.size() > 0) p.package = std::string(fields_[0].text);
         if (fields_.size() > 1) p.part = std::string(fields_[1].text);
         if (fields_.size() > 2) p.refdes = std::string(fields_[2].text);
-        board.placements.push_back(std::move(p));
         return;
     }
-    Placement& p = board.placements.back();
+    Placement& p = placement_;
     const bool v3 = Is30();
     if (v3) FieldCount(lineNo, "placement record", 6, "x, y, mounting offset, rotation, side, status");
     else FieldCount(lineNo, "placement record", 5, "x, y, rotation, side, status");
@@ -508,26 +647,32 @@ void Reader::PlacementRecord(int lineNo) {
         if (!v3 && !OneOf(p.status, {"PLACED", "UNPLACED", "FIXED", "MCAD", "ECAD"}))
             Add(lineNo, "placement status " + Quote(p.status) + " is not PLACED, UNPLACED, FIXED, MCAD or ECAD");
     }
+    PlacementDone();
 }
 
 void Reader::HoleRecord(int lineNo) {
     const bool v3 = Is30();
     if (v3) FieldCount(lineNo, "drilled hole record", 7, "diameter, x, y, plating, associated part, hole type, owner");
     else FieldCount(lineNo, "drilled hole record", 6, "diameter, x, y, plating, associated part, hole type");
+    const double diameter = Number(0, lineNo, "diameter");
+    const double x = Number(1, lineNo, "x");
+    const double y = Number(2, lineNo, "y");
+    auto text = [&](size_t i) { return i < fields_.size() ? fields_[i].text : std::string_view(); };
+    if (fields_.size() > 3 && !OneOf(text(3), {"PTH", "NPTH"}))
+        Add(lineNo, "plating " + Quote(text(3)) + " is not PTH or NPTH");
+    if (v3 && fields_.size() > 6) Owner(text(6), lineNo);
+    if (!keep_) return;
     DrilledHole h;
     h.line = lineNo;
-    h.diameter = Number(0, lineNo, "diameter");
-    h.x = Number(1, lineNo, "x");
-    h.y = Number(2, lineNo, "y");
-    auto text = [&](size_t i) { return i < fields_.size() ? std::string(fields_[i].text) : std::string(); };
-    h.plating = text(3);
-    h.assoc = text(4);
-    h.type = text(5);
-    h.owner = text(6);
-    if (fields_.size() > 3 && !OneOf(h.plating, {"PTH", "NPTH"}))
-        Add(lineNo, "plating " + Quote(h.plating) + " is not PTH or NPTH");
-    if (v3 && fields_.size() > 6) Owner(h.owner, lineNo);
-    board.holes.push_back(std::move(h));
+    h.diameter = diameter;
+    h.x = x;
+    h.y = y;
+    h.plating = std::string(text(3));
+    h.assoc = std::string(text(4));
+    h.type = std::string(text(5));
+    h.owner = std::string(text(6));
+    Kept(sizeof(DrilledHole));
+    board_.holes.push_back(std::move(h));
 }
 
 void Reader::NotesRecord(int lineNo) {
@@ -539,7 +684,7 @@ void Reader::NotesRecord(int lineNo) {
 }
 
 void Reader::LibraryRecord(int lineNo) {
-    LibraryEntry& e = lib.entries.back();
+    LibraryEntry& e = entry_;
     if (records_ == 0) {
         FieldCount(lineNo, "library entry record", 4, "geometry name, part number, units, height");
         if (fields_.size() > 0) e.geometry = std::string(fields_[0].text);
@@ -559,36 +704,83 @@ void Reader::LibraryRecord(int lineNo) {
         if (fields_.size() > 2) p.value = std::string(fields_[2].text);
         if (fields_.size() == 2) Add(lineNo, "property " + Quote(p.name) + " has no value");
         else if (fields_.size() != 3) FieldCount(lineNo, "property record", 3, "PROP, name, value");
-        e.properties.push_back(std::move(p));
+        ++propertyCount_;
+        if (keep_) {
+            Kept(sizeof(Property));
+            e.properties.push_back(std::move(p));
+        }
         return;
     }
-    if (!e.properties.empty()) Add(lineNo, "point record after the property records");
-    Point(e.points, lineNo);
+    if (propertyCount_ > 0) Add(lineNo, "point record after the property records");
+    Point(lineNo);
+}
+
+BoardModel Reader::TakeBoard() {
+    // The board's own outline leads the model's list whatever order the file had.
+    std::vector<Outline>& outlines = board_.outlines;
+    if (boardOutline_ != SIZE_MAX)
+        std::rotate(outlines.begin(), outlines.begin() + static_cast<std::ptrdiff_t>(boardOutline_),
+                    outlines.begin() + static_cast<std::ptrdiff_t>(boardOutline_) + 1);
+    return std::move(board_);
+}
+
+LibraryModel Reader::TakeLibrary() { return std::move(lib_); }
+
+void Read(IdfInput& input, Reader& reader) {
+    const bool endsMidLine = input.ForEachLine([&](std::string_view line, bool tooLong) { reader.Line(line, tooLong); });
+    reader.Finish(endsMidLine);
+}
+
+// A model: planned first where the input can be read twice (a text, a regular file); a pipe is read
+// once and its vectors grow as they fill.
+template <class Model>
+Model ReadModel(IdfInput& input, const ViolationSink& sink, bool library) {
+    std::optional<ReadPlan> plan;
+    if (input.CanRewind()) {
+        plan = PlanRead(input);
+        CheckModelSize(input.Name(), plan->ModelBytes(), plan->bytes);
+        input.Rewind();
+    }
+    const RecordSink records{sink, {}, {}, {}, {}};
+    Reader reader(input.Name(), library, records, true, plan ? &*plan : nullptr);
+    Read(input, reader);
+    if constexpr (std::is_same_v<Model, BoardModel>) return reader.TakeBoard();
+    else return reader.TakeLibrary();
+}
+
+ViolationSink AppendTo(std::vector<Violation>& violations) {
+    return [&violations](Violation&& v) { violations.push_back(std::move(v)); };
 }
 
 }  // namespace
 
+BoardModel ReadBoard(IdfInput& input, const ViolationSink& sink) { return ReadModel<BoardModel>(input, sink, false); }
+
+LibraryModel ReadLibrary(IdfInput& input, const ViolationSink& sink) {
+    return ReadModel<LibraryModel>(input, sink, true);
+}
+
+void ScanBoard(IdfInput& input, const RecordSink& sink) {
+    Reader reader(input.Name(), false, sink, false, nullptr);
+    Read(input, reader);
+}
+
+void ScanLibrary(IdfInput& input, const RecordSink& sink) {
+    Reader reader(input.Name(), true, sink, false, nullptr);
+    Read(input, reader);
+}
+
 BoardModel ReadBoardText(std::string_view text, const std::string& file, std::vector<Violation>& violations) {
-    Reader r(file, violations, false);
-    r.Run(text);
-    return std::move(r.board);
+    IdfInput input = IdfInput::FromText(text, file);
+    return ReadBoard(input, AppendTo(violations));
 }
 
 LibraryModel ReadLibraryText(std::string_view text, const std::string& file, std::vector<Violation>& violations) {
-    Reader r(file, violations, true);
-    r.Run(text);
-    return std::move(r.lib);
+    IdfInput input = IdfInput::FromText(text, file);
+    return ReadLibrary(input, AppendTo(violations));
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) throw IdfReadError("cannot open " + path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) throw IdfReadError("cannot read " + path);
-    return std::move(s).str();
-}
+std::string ReadWholeFile(const std::string& path) { return IdfInput::FromFile(path).ReadAll(); }
 
 std::string DefaultLibraryPath(const std::string& boardPath) {
     return std::filesystem::path(boardPath).replace_extension(".emp").string();

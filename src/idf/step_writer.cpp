@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "idf/idf_reader.h"
+#include "idf/idf_text.h"
 #include "idf/placement_transform.h"
 #include "idf/step_solids.h"
 #include "idf/step_text.h"
@@ -274,7 +275,9 @@ void WriteStepFile(const std::string& path, std::string_view text) {
 }
 
 std::string FormatStepNote(const StepNote& note) {
-    return note.file + (note.line > 0 ? ":" + std::to_string(note.line) : std::string()) + ": " + note.text;
+    // Notes quote names from the files, which must not reach a terminal as control codes.
+    return TerminalText(note.file + (note.line > 0 ? ":" + std::to_string(note.line) : std::string()) + ": " +
+                        note.text);
 }
 
 std::string StepSummary(const StepModel& model) {

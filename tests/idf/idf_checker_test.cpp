@@ -5,11 +5,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_app.h"
 #include "idf/idf_checker.h"
 #include "idf/idf_reader.h"
+#include "idf/idf_text.h"
 
 namespace {
 
@@ -242,6 +244,59 @@ TEST(IdfReader, ModelHoldsTheRecordsWithCommaNumbersStillRead) {
     ASSERT_EQ(board.holes.size(), 1u);
     EXPECT_EQ(board.holes[0].plating, "NPTH");
     EXPECT_EQ(board.header.units, "MM");
+}
+
+// A file cut off in the middle of a record: every violation that can still be seen is reported,
+// the section left open and the cut itself among them, whatever the cut line's own faults were.
+TEST(IdfChecker, CutFileShowsTheCutAndWhatItLeftOpen) {
+    struct Cut {
+        const char* after;  // the board file ends right after the first occurrence of this text
+        std::vector<std::string> expected;
+    };
+    const std::string kEnd = "the file ends in the middle of this line: it is cut off";
+    const Cut cuts[] = {
+        {"40.5 60",
+         {"b.emn:28: section .PLACEMENT not closed at the end of the file",
+          "b.emn:30: placement record needs 6 fields (x, y, mounting offset, rotation, side, status), has 2",
+          "b.emn:30: " + kEnd}},
+        {"\"SO8\" \"LM",
+         {"b.emn:28: section .PLACEMENT not closed at the end of the file", "b.emn:29: quoted string not closed",
+          "b.emn:29: placement record needs 3 fields (package, part number, reference designator), has 2",
+          "b.emn:29: " + kEnd, "b.emn:29: placement of  has no second record",
+          "b.emn:29: no library entry for \"SO8\" \"LM\" (placed as )"}},
+        {"0 100 8",
+         {"b.emn:5: section .BOARD_OUTLINE not closed at the end of the file",
+          "b.emn:9: point record needs 4 fields (loop, x, y, angle), has 3", "b.emn:9: " + kEnd,
+          "b.emn:9: loop 0 is not closed: its last point is not its first"}},
+        // Cut at a line end: nothing shows the cut but the open section.
+        {"TOP PLACED\n", {"b.emn:28: section .PLACEMENT not closed at the end of the file"}},
+    };
+    const std::string board = Join(kBoard, {}, "\n");
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.after);
+        const size_t at = board.find(cut.after);
+        ASSERT_NE(at, std::string::npos);
+        const auto vs = CheckIdfTexts(board.substr(0, at + std::string(cut.after).size()), "b.emn",
+                                      Join(kLibrary, {}, "\n"), "l.emp");
+        std::vector<std::string> lines;
+        for (const Violation& v : vs) lines.push_back(FormatViolation(v));
+        EXPECT_EQ(lines, cut.expected);
+    }
+}
+
+// Names are printed with their control characters and stray bytes escaped, so that a file cannot
+// drive the terminal; well-formed UTF-8 and backslashes stay as they are.
+TEST(IdfChecker, TerminalTextEscapesControlsAndStrayBytes) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"R1 \xce\xa9 \xc2\xb5 a\\b", "R1 \xce\xa9 \xc2\xb5 a\\b"},   // plain, UTF-8, a backslash
+        {"\x1b[2J\x1b]0;x\x07", "\\x1b[2J\\x1b]0;x\\x07"},                 // ESC, BEL
+        {std::string("a\0b\rc\td\x7f", 8), "a\\x00b\\x0dc\\x09d\\x7f"},  // NUL, CR, TAB, DEL
+        {"\x9b" "1m \xc2\x9b" "1m", "\\x9b1m \\xc2\\x9b1m"},               // C1 raw and in UTF-8
+        {"\xb5 \xc0\xaf \xed\xa0\x80 \xe2\x82", "\\xb5 \\xc0\\xaf \\xed\\xa0\\x80 \\xe2\\x82"},  // not UTF-8
+    };
+    for (const auto& [in, out] : rows) EXPECT_EQ(corvane::idf::TerminalText(in), out);
+    const Violation v{"b.emn", 29, "no library entry for \"\x1b[31mX\" \"P\" (placed as U\x9b)"};
+    EXPECT_EQ(FormatViolation(v), "b.emn:29: no library entry for \"\\x1b[31mX\" \"P\" (placed as U\\x9b)");
 }
 
 // The command: one line per violation, a summary, and the exit status; the library defaults to the

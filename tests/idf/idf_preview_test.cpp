@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "../preview/preview_cases.h"
 #include "cli/cli_app.h"
 #include "idf/idf_model.h"
 #include "idf/idf_preview.h"
 #include "idf/idf_reader.h"
+#include "idf/idf_text.h"
 
 namespace {
 
@@ -71,6 +75,81 @@ TEST(PreviewSvg, CrowdedBoardLeavesOutTheLabelsAndSaysSo) {
     EXPECT_EQ(sparse.find("left out"), std::string::npos);
     EXPECT_EQ(Count(dense, ">R"), 0u);
     EXPECT_NE(dense.find(">reference designators left out: 2501 parts, too dense to read</text>"), std::string::npos);
+}
+
+// Text for the picture: well-formed UTF-8 as it is, other bytes as Windows-1252, what XML does not
+// allow replaced, markup escaped.
+TEST(PreviewSvg, XmlTextReadsStrayBytesAsWindows1252) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"R1 \xce\xa9 \xf0\x9d\x84\x9e", "R1 \xce\xa9 \xf0\x9d\x84\x9e"},           // ASCII, U+03A9, U+1D11E
+        {"&<>\"]]>'", "&amp;&lt;&gt;&quot;]]&gt;'"},
+        {std::string("a\0b\x1b\tc\x7f\xc2\x85", 9), "a b  c  "},                         // C0, DEL, C1 as blanks
+        {"\xb5\xe9\xff", "\xc2\xb5\xc3\xa9\xc3\xbf"},                                  // Latin-1 bytes: µéÿ
+        {"\x80\x99\x9f", "\xe2\x82\xac\xe2\x84\xa2\xc5\xb8"},                        // 1252: €™Ÿ
+        {"\x81\x8d", "\xef\xbf\xbd\xef\xbf\xbd"},                                       // unassigned in 1252
+        {"\xef\xbf\xbe\xef\xbf\xbf", "\xef\xbf\xbd\xef\xbf\xbd"},                   // U+FFFE, U+FFFF
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xe2\x82\xac"},                             // a surrogate's bytes
+        {"\xc0\xaf\xe2\x82", "\xc3\x80\xc2\xaf\xc3\xa2\xe2\x80\x9a"},              // overlong, cut short
+    };
+    for (const auto& [in, out] : rows) EXPECT_EQ(corvane::idf::XmlText(in), out) << in;
+}
+
+std::string HostileBoard(const std::string& name, const std::string& units, const std::string& coordinate) {
+    return ".HEADER\nBOARD_FILE 3.0 x 2026/12/13.09:05:07 1\n" + name + " " + units +
+           "\n.END_HEADER\n.BOARD_OUTLINE ECAD\n1.6\n0 0 0 0\n0 " + coordinate + " 0 0\n0 " + coordinate + " " +
+           coordinate + " 90\n0 0 0 0\n1 5 5 0\n1 6 5 360\n.END_BOARD_OUTLINE\n.DRILLED_HOLES\n" + coordinate +
+           " -" + coordinate + " 1 PTH " + name + " PIN ECAD\n.END_DRILLED_HOLES\n.PLACEMENT\nG P " + name + "\n-" +
+           coordinate + " " + coordinate + " 0 1e308 BOTTOM PLACED\nG Q " + name + "\n1 1 0 0 TOP PLACED\n.END_PLACEMENT\n";
+}
+
+const std::string kHostileLibrary = ".HEADER\nLIBRARY_FILE 3.0 x 2026/12/13.09:05:07 1\n.END_HEADER\n.ELECTRICAL\n"
+                                    "G P THOU 1\n0 -1e308 0 0\n0 1e308 0 0\n0 1e308 1e308 -90\n0 -1e308 0 0\n"
+                                    ".END_ELECTRICAL\n";
+
+// Every picture is well-formed XML, whatever bytes the names hold, as an XML parser of its own
+// judges it (xmllint, from libxml2-utils).
+TEST(PreviewSvg, HostileNamesGiveWellFormedXml) {
+#ifdef _WIN32
+    GTEST_SKIP() << "xmllint runs on the Linux build";
+#else
+    if (std::system("xmllint --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint not found (libxml2-utils)";
+    const std::string names[] = {
+        "plain",
+        "\x1b[2J\x07\x0b\x0c\x01",            // terminal escapes and other C0 controls
+        std::string("nul\0byte", 8),
+        "caf\xe9_\xb5" "F_\x80_\x9d_\xff",  // Latin-1 and Windows-1252 bytes, one unassigned
+        "\xef\xbf\xbe\xef\xbf\xbf",          // U+FFFE, U+FFFF
+        "\xed\xa0\x80\xc0\xaf\xf4\x90\x80\x80\xe2\x82",  // surrogate, overlong, past U+10FFFF, cut short
+        "<![CDATA[&amp;]]>&#0;&lt",
+        "\xc2\x9b" "31m\x7f",                   // C1 control in UTF-8, DEL
+    };
+    const std::string dir = testing::TempDir();
+    int n = 0;
+    for (const std::string& name : names) {
+        for (const std::string& units : {std::string("MM"), name}) {
+            SCOPED_TRACE(name + " / " + units);
+            const std::string svg = corvane::idf::PreviewSvgFromTexts(HostileBoard(name, units, "10"), kHostileLibrary);
+            const std::string path = dir + "/hostile-" + std::to_string(n++) + ".svg";
+            std::ofstream(path, std::ios::binary) << svg;
+            EXPECT_EQ(std::system(("xmllint --noout " + path).c_str()), 0) << path;
+        }
+    }
+#endif
+}
+
+// Coordinates as far out as a number goes still give finite numbers everywhere in the picture.
+TEST(PreviewSvg, FarCoordinatesGiveFiniteNumbers) {
+    for (const char* far : {"1e308", "1.7976931348623157e308"}) {
+        SCOPED_TRACE(far);
+        const std::string svg = corvane::idf::PreviewSvgFromTexts(HostileBoard("far", "MM", far), kHostileLibrary);
+        for (const char* bad : {"inf", "nan", "INF", "NAN"}) EXPECT_EQ(svg.find(bad), std::string::npos) << bad;
+        const size_t at = svg.find("viewBox=\"");
+        ASSERT_NE(at, std::string::npos);
+        std::istringstream box(svg.substr(at + 9, svg.find('"', at + 9) - at - 9));
+        double x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(box >> x >> y >> w >> h);
+        EXPECT_TRUE(std::isfinite(w) && w > 0 && std::isfinite(h) && h > 0) << w << " " << h;
+    }
 }
 
 TEST(PreviewCommand, WritesTheSvgOrSaysWhyNot) {
