@@ -1,7 +1,6 @@
 #include "cli/idf_commands.h"
 
-#include <fstream>
-
+#include "base/file_output.h"
 #include "cli/cli_app.h"
 #include "idf/idf_checker.h"
 #include "idf/idf_preview.h"
@@ -64,11 +63,25 @@ int RunPreviewCommand(const std::vector<std::string>& args, std::ostream& out, s
     IdfArgs a;
     std::string problem = ParseIdfArgs(args, true, a);
     if (!problem.empty()) return Usage(problem, err);
+    // The picture never takes the place of the files it is drawn from.
+    for (const std::string* input : {&a.board, &a.library}) {
+        if (base::SameFile(a.output, *input)) {
+            err << "corvane-idf: " << a.output << " is the same file as the input " << *input
+                << "; nothing was written\n";
+            return kExitUsage;
+        }
+    }
+    std::string svg;
     try {
-        idf::WritePreviewFile(a.board, a.library, a.output);
+        svg = idf::PreviewSvgFromTexts(idf::ReadWholeFile(a.board), idf::ReadWholeFile(a.library));
     } catch (const idf::IdfReadError& e) {
         err << "corvane-idf: " << e.what() << '\n';
         return kExitNoDesign;
+    }
+    int error = 0;
+    if (!base::WriteWholeFile(a.output, svg, error)) {
+        err << "corvane-idf: cannot write " << a.output << ": " << base::SystemReason(error) << '\n';
+        return kExitNotWritten;
     }
     out << "Preview: " << a.output << '\n';
     return kExitOk;

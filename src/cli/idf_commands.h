@@ -1,7 +1,8 @@
 #pragma once
 // The commands that read IDF files back: `check` (is every line what a conforming IDF reader
 // accepts) and `preview` (an SVG picture of what the files hold). Exit status: 0 done and clean,
-// 1 violations found (check), 2 usage error, 3 a file cannot be read or written.
+// 1 violations found (check), 2 usage error (also an output that is one of the inputs), 3 a file
+// cannot be read, 4 the picture or the standard output cannot be written.
 
 #include <ostream>
 #include <string>

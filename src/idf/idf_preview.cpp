@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <numbers>
 #include <utility>
@@ -369,14 +368,6 @@ std::string PreviewSvgFromTexts(std::string_view boardText, std::string_view lib
     const BoardModel board = ReadBoardText(boardText, "board", ignored);
     const LibraryModel library = ReadLibraryText(libraryText, "library", ignored);
     return DrawPreviewSvg(board, library);
-}
-
-void WritePreviewFile(const std::string& boardPath, const std::string& libraryPath, const std::string& svgPath) {
-    const std::string svg = PreviewSvgFromTexts(ReadWholeFile(boardPath), ReadWholeFile(libraryPath));
-    std::ofstream out(svgPath, std::ios::binary);
-    out << svg;
-    out.close();
-    if (!out) throw IdfReadError("cannot write " + svgPath);
 }
 
 }  // namespace corvane::idf

@@ -1,7 +1,9 @@
 #include "idf/idf_reader.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -581,12 +583,18 @@ LibraryModel ReadLibraryText(std::string_view text, const std::string& file, std
 }
 
 std::string ReadWholeFile(const std::string& path) {
+    // Each message names the file and the system's reason; a folder opens on some systems and
+    // fails only when read, so it is told apart first.
+    auto reason = [] { return std::string(std::strerror(errno != 0 ? errno : EIO)); };
     std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw IdfReadError("cannot open " + path + ": " + std::strerror(EISDIR));
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) throw IdfReadError("cannot open " + path);
+    if (!in) throw IdfReadError("cannot open " + path + ": " + reason());
     std::ostringstream s;
+    errno = 0;
     s << in.rdbuf();
-    if (in.bad()) throw IdfReadError("cannot read " + path);
+    if (in.bad()) throw IdfReadError("cannot read " + path + ": " + reason());
     return std::move(s).str();
 }
 

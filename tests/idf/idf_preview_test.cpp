@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "../preview/preview_cases.h"
 #include "cli/cli_app.h"
@@ -83,7 +91,59 @@ TEST(PreviewCommand, WritesTheSvgOrSaysWhyNot) {
     EXPECT_EQ(corvane::cli::RunCli({"preview", c.board, "-o", out}, o, e, env), 0);  // handmade.emp beside it
     EXPECT_EQ(corvane::cli::RunCli({"preview", c.board}, o, e, env), 2);
     EXPECT_EQ(corvane::cli::RunCli({"preview", c.board + ".none", "-o", out}, o, e, env), 3);
-    EXPECT_EQ(corvane::cli::RunCli({"preview", c.board, "-o", "/nonexistent-dir/x.svg"}, o, e, env), 3);
+    EXPECT_EQ(corvane::cli::RunCli({"preview", c.board, "-o", "/nonexistent-dir/x.svg"}, o, e, env), 4);
+}
+
+// The picture never takes the place of a file it is drawn from, however that file is named; and a
+// picture that cannot be written whole leaves the one before it, with its own exit status.
+TEST(PreviewCommand, NeverReplacesItsInputsNorAPictureItCannotFinish) {
+    namespace fs = std::filesystem;
+    const auto c = corvane::test::PreviewCases().back();
+    const fs::path dir = fs::path(testing::TempDir()) / "preview-inputs";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string board = (dir / "board.emn").string(), library = (dir / "board.emp").string();
+    fs::copy_file(c.board, board);
+    fs::copy_file(c.library, library);
+    fs::create_hard_link(library, dir / "linked.svg");
+    struct Row {
+        std::string output, input;
+    };
+    std::vector<Row> rows = {{board, board}, {(dir / "." / "board.emp").string(), library},
+                             {(dir / "linked.svg").string(), library}};
+#ifndef _WIN32
+    fs::create_symlink("board.emn", dir / "symlinked.svg");
+    rows.push_back({(dir / "symlinked.svg").string(), board});
+#endif
+    corvane::cli::CliEnvironment env;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.output);
+        std::ostringstream o, e;
+        EXPECT_EQ(corvane::cli::RunCli({"preview", board, "-o", row.output}, o, e, env), 2);
+        EXPECT_EQ(e.str(), "corvane-idf: " + row.output + " is the same file as the input " + row.input +
+                               "; nothing was written\n");
+        EXPECT_EQ(ReadWholeFile(board), ReadWholeFile(c.board));
+        EXPECT_EQ(ReadWholeFile(library), ReadWholeFile(c.library));
+    }
+#ifndef _WIN32
+    // A disk that fills on the way, as the limit on this process's file size makes one for root too.
+    const std::string picture = (dir / "picture.svg").string();
+    std::ofstream(picture, std::ios::binary) << "the previous picture";
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 1024;
+    std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::ostringstream o, e;
+    const int status = corvane::cli::RunCli({"preview", board, "-o", picture}, o, e, env);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(e.str(), "corvane-idf: cannot write " + picture + ": File too large\n");
+    EXPECT_EQ(o.str(), "");
+    EXPECT_EQ(ReadWholeFile(picture), "the previous picture");
+#endif
 }
 
 }  // namespace

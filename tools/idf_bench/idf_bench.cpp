@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_output.h"
 #include "cli/console_interaction.h"
 #include "design/snapshot_loader.h"
 #include "driver/design_defaults.h"
@@ -19,6 +20,7 @@
 #include "driver/host_connection.h"
 #include "idf/idf_checker.h"
 #include "idf/idf_preview.h"
+#include "idf/idf_reader.h"
 
 namespace fs = std::filesystem;
 using namespace corvane;
@@ -82,7 +84,12 @@ int main(int argc, char** argv) {
         const double checkTime =
             BestOf([&] { violations = idf::CheckIdfFiles(files.BoardFileName, files.LibraryFileName).size(); });
         const std::string svg = (outDir / "bench-idf.svg").string();
-        const double previewTime = BestOf([&] { idf::WritePreviewFile(files.BoardFileName, files.LibraryFileName, svg); });
+        const double previewTime = BestOf([&] {
+            int error = 0;
+            base::WriteWholeFile(svg, idf::PreviewSvgFromTexts(idf::ReadWholeFile(files.BoardFileName),
+                                                              idf::ReadWholeFile(files.LibraryFileName)),
+                                 error);
+        });
         const double boardBytes = static_cast<double>(fs::file_size(files.BoardFileName));
         const double svgBytes = static_cast<double>(fs::file_size(svg));
         std::printf("%-7.0f %7.1fms %7.1fMB %7.1fms %6.2fx %7.1fms %6.2fx %7.1fMB %7.1fMB %6.2fx  (%zu violations)\n",
