@@ -144,6 +144,20 @@ bool NamesASystemStream(fs::path name) {
 }
 #endif
 
+bool WriteAll(std::FILE* file, std::string_view bytes, int& error) {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()) return true;
+    error = ErrnoOr(EIO);
+    return false;
+}
+
+bool FlushStream(std::FILE* file, int& error) {
+    errno = 0;
+    if (std::fflush(file) == 0) return true;
+    error = ErrnoOr(EIO);
+    return false;
+}
+
 // Writes to a stdio stream: a device, a FIFO, or the standard output (which it does not own).
 class StdioSink final : public ByteSink {
 public:
@@ -154,18 +168,8 @@ public:
     StdioSink(const StdioSink&) = delete;
     StdioSink& operator=(const StdioSink&) = delete;
 
-    bool Write(std::string_view bytes, int& error) override {
-        errno = 0;
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
-        error = ErrnoOr(EIO);
-        return false;
-    }
-    bool Flush(int& error) override {
-        errno = 0;
-        if (std::fflush(file_) == 0) return true;
-        error = ErrnoOr(EIO);
-        return false;
-    }
+    bool Write(std::string_view bytes, int& error) override { return WriteAll(file_, bytes, error); }
+    bool Flush(int& error) override { return FlushStream(file_, error); }
     bool Close(int& error) override {
         if (!file_) return true;
         std::FILE* file = std::exchange(file_, nullptr);
@@ -194,18 +198,8 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    bool Write(std::string_view bytes, int& error) override {
-        errno = 0;
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
-        error = ErrnoOr(EIO);
-        return false;
-    }
-    bool Flush(int& error) override {
-        errno = 0;
-        if (std::fflush(file_) == 0) return true;
-        error = ErrnoOr(EIO);
-        return false;
-    }
+    bool Write(std::string_view bytes, int& error) override { return WriteAll(file_, bytes, error); }
+    bool Flush(int& error) override { return FlushStream(file_, error); }
     // The bytes reach the disk before the name moves: a crash right after the replacement must
     // not leave an empty file where the old one was.
     bool Close(int& error) override {

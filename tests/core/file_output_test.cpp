@@ -13,13 +13,12 @@
 #include <string>
 
 #ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #endif
 
 #include "base/file_output.h"
+#include "file_size_limit.h"
 
 namespace corvane::base {
 namespace {
@@ -101,21 +100,13 @@ TEST_F(FileOutputTest, ALinkedFileIsReplacedAndKeepsItsPermissions) {
     EXPECT_EQ(Entries(), 2u);
 }
 
-// A disk that fills while the new file is written: the previous file stays whole. The limit on
-// the size of the files this process writes fails the write as a full disk would, also for root.
+// A disk that fills while the new file is written: the previous file stays whole.
 TEST_F(FileOutputTest, AWriteThatFailsLeavesThePreviousFileWhole) {
     const std::string target = (dir / "picture.svg").string();
     std::ofstream(target) << "the previous picture";
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 4096;
-    std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     int error = 0;
-    const bool written = WriteWholeFile(target, std::string(100000, 'x'), error);
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, SIG_DFL);
+    bool written = true;
+    test::WithFileSizeLimit(4096, [&] { written = WriteWholeFile(target, std::string(100000, 'x'), error); });
     EXPECT_FALSE(written);
     EXPECT_EQ(error, EFBIG);
     EXPECT_EQ(ReadFile(target), "the previous picture");

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,18 +7,16 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
-
 #include "../preview/preview_cases.h"
 #include "cli/cli_app.h"
+#include "file_size_limit.h"
 #include "idf/idf_model.h"
 #include "idf/idf_preview.h"
 #include "idf/idf_reader.h"
 
 namespace {
 
+namespace test = corvane::test;
 using corvane::idf::ReadWholeFile;
 
 // The picture of each case equals its golden SVG byte for byte. With CORVANE_UPDATE_PREVIEW set the
@@ -126,19 +123,12 @@ TEST(PreviewCommand, NeverReplacesItsInputsNorAPictureItCannotFinish) {
         EXPECT_EQ(ReadWholeFile(library), ReadWholeFile(c.library));
     }
 #ifndef _WIN32
-    // A disk that fills on the way, as the limit on this process's file size makes one for root too.
+    // A disk that fills on the way.
     const std::string picture = (dir / "picture.svg").string();
     std::ofstream(picture, std::ios::binary) << "the previous picture";
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 1024;
-    std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::ostringstream o, e;
-    const int status = corvane::cli::RunCli({"preview", board, "-o", picture}, o, e, env);
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, SIG_DFL);
+    int status = 0;
+    test::WithFileSizeLimit(1024, [&] { status = corvane::cli::RunCli({"preview", board, "-o", picture}, o, e, env); });
     EXPECT_EQ(status, 4);
     EXPECT_EQ(e.str(), "corvane-idf: cannot write " + picture + ": File too large\n");
     EXPECT_EQ(o.str(), "");

@@ -2,13 +2,9 @@
 
 #include <QApplication>
 #include <QSvgWidget>
-#include <csignal>
 #include <string>
 
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
-
+#include "file_size_limit.h"
 #include "idf/idf_reader.h"
 #include "preview_cases.h"
 #include "ui/preview_window.h"
@@ -49,17 +45,9 @@ TEST(PreviewWindow, ShowsZoomsAndSavesThePicture) {
     EXPECT_FALSE(window->SaveTo(QStringLiteral("/nonexistent-dir/x.svg"), &reason));
     EXPECT_EQ(reason, QStringLiteral("No such file or directory"));
 #ifndef _WIN32
-    // A disk that fills while the picture is saved (the limit on this process's file size makes one,
-    // for root too) leaves the picture saved before, whole.
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 1024;
-    std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool savedAgain = window->SaveTo(saved, &reason);
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, SIG_DFL);
+    // A disk that fills while the picture is saved leaves the picture saved before, whole.
+    bool savedAgain = true;
+    corvane::test::WithFileSizeLimit(1024, [&] { savedAgain = window->SaveTo(saved, &reason); });
     EXPECT_FALSE(savedAgain);
     EXPECT_EQ(reason, QStringLiteral("File too large"));
     EXPECT_EQ(corvane::idf::ReadWholeFile(saved.toStdString()), golden);
