@@ -65,20 +65,25 @@ bool LineWriter::Close() {
     return failure_.empty();
 }
 
+// A settled file is let go: the channel has nothing left to settle until it is opened again.
 bool LineWriter::Replace(int& error) {
     if (!sink_) return true;
     if (!Close()) {
         error = EIO;
         return false;
     }
-    return sink_->Replace(error);
+    if (!sink_->Replace(error)) return false;  // still there to be kept or dropped
+    sink_.reset();
+    return true;
 }
 
 bool LineWriter::KeepPartial(std::string& keptAs, int& error) {
     keptAs.clear();
     if (!sink_) return true;
     Close();
-    return sink_->KeepPartial(keptAs, error);
+    const bool kept = sink_->KeepPartial(keptAs, error);
+    sink_.reset();
+    return kept;
 }
 
 void LineWriter::Discard() {
@@ -86,6 +91,7 @@ void LineWriter::Discard() {
     open_ = false;
     buffer_.clear();
     sink_->Discard();
+    sink_.reset();
 }
 
 void LineWriter::CheckWritable() const {

@@ -77,7 +77,7 @@ public:
     void Flush();
 
     // The file's settling, once the run knows how it ended; each closes the channel first. A
-    // channel without a file (in memory, or never opened) has nothing to settle.
+    // channel without a file (in memory, never opened, or already settled) has nothing to settle.
     bool HasFile() const { return sink_ != nullptr; }
     // The name the channel was opened with, the target.
     const std::string& Name() const { return name_; }
