@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <numbers>
 #include <utility>
@@ -374,20 +373,13 @@ std::string PreviewSvgFromTexts(std::string_view boardText, std::string_view lib
     return DrawPreviewSvg(board, library);
 }
 
-void WritePreviewFile(const std::string& boardPath, const std::string& libraryPath, const std::string& svgPath) {
+std::string PreviewSvgFromFiles(const std::string& boardPath, const std::string& libraryPath) {
     // Both files are opened before either is read, so a missing one is said before any work.
     IdfInput boardInput = IdfInput::FromFile(boardPath);
     IdfInput libraryInput = IdfInput::FromFile(libraryPath);
-    std::string svg;
-    {
-        const BoardModel board = ReadBoard(boardInput, {});
-        const LibraryModel library = ReadLibrary(libraryInput, {});
-        svg = DrawPreviewSvg(board, library);
-    }
-    std::ofstream out(svgPath, std::ios::binary);
-    out << svg;
-    out.close();
-    if (!out) throw IdfReadError("cannot write " + svgPath);
+    const BoardModel board = ReadBoard(boardInput, {});
+    const LibraryModel library = ReadLibrary(libraryInput, {});
+    return DrawPreviewSvg(board, library);
 }
 
 }  // namespace corvane::idf

@@ -17,9 +17,8 @@ std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library)
 
 // Reads the two texts (violations are the checker's business and are not reported here) and draws.
 std::string PreviewSvgFromTexts(std::string_view boardText, std::string_view libraryText);
-
-// Reads the two files and writes the SVG. Throws IdfReadError when a file cannot be read or the
-// picture cannot be written.
-void WritePreviewFile(const std::string& boardPath, const std::string& libraryPath, const std::string& svgPath);
+// The same from the two files, read a piece at a time. Throws IdfReadError when a file cannot be
+// read or is larger than the reader takes.
+std::string PreviewSvgFromFiles(const std::string& boardPath, const std::string& libraryPath);
 
 }  // namespace corvane::idf

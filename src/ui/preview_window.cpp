@@ -1,6 +1,5 @@
 #include "ui/preview_window.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "base/file_output.h"
 #include "idf/idf_preview.h"
 #include "idf/idf_reader.h"
 
@@ -69,18 +69,24 @@ void PreviewWindow::FitToWindow() {
                      static_cast<double>(room.height()) / pictureSize_.height()));
 }
 
-bool PreviewWindow::SaveTo(const QString& path) const {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return file.write(svg_) == svg_.size() && file.flush();
+bool PreviewWindow::SaveTo(const QString& path, QString* reason) const {
+    // Whole or not at all: a disk that fills on the way leaves the previous picture as it was.
+    int error = 0;
+    if (base::WriteWholeFile(path.toStdString(), std::string_view(svg_.constData(), static_cast<size_t>(svg_.size())),
+                             error))
+        return true;
+    if (reason) *reason = QString::fromStdString(base::SystemReason(error));
+    return false;
 }
 
 void PreviewWindow::SaveAs() {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save preview"), suggestedName_,
                                                       QStringLiteral("SVG pictures (*.svg)"));
     if (path.isEmpty()) return;
-    if (!SaveTo(path))
-        QMessageBox::information(this, QStringLiteral("Preview"), QStringLiteral("Cannot write ") + path);
+    QString reason;
+    if (!SaveTo(path, &reason))
+        QMessageBox::information(this, QStringLiteral("Preview"),
+                                 QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + reason);
 }
 
 // Ctrl and the wheel zoom, as in most viewers; the plain wheel scrolls.
@@ -98,7 +104,7 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
 PreviewWindow* OpenPreviewWindow(QWidget* parent, const std::string& boardFile, const std::string& libraryFile) {
     std::string svg;
     try {
-        svg = idf::PreviewSvgFromTexts(idf::ReadWholeFile(boardFile), idf::ReadWholeFile(libraryFile));
+        svg = idf::PreviewSvgFromFiles(boardFile, libraryFile);
     } catch (const idf::IdfReadError& e) {
         QMessageBox::information(parent, QStringLiteral("Preview"), QString::fromStdString(e.what()));
         return nullptr;

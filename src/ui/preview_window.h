@@ -21,7 +21,8 @@ public:
     double Zoom() const { return zoom_; }
     void SetZoom(double zoom);  // 1 is the picture's own size; kept within 0.05 to 40
     void FitToWindow();
-    bool SaveTo(const QString& path) const;  // false when the file cannot be written
+    // False when the file cannot be written; reason then receives the system's.
+    bool SaveTo(const QString& path, QString* reason = nullptr) const;
     const QByteArray& Svg() const { return svg_; }
 
 protected:

@@ -4,6 +4,7 @@
 #include <QSvgWidget>
 #include <string>
 
+#include "file_size_limit.h"
 #include "idf/idf_reader.h"
 #include "preview_cases.h"
 #include "ui/preview_window.h"
@@ -40,7 +41,17 @@ TEST(PreviewWindow, ShowsZoomsAndSavesThePicture) {
     const QString saved = QString::fromStdString(testing::TempDir() + "/preview-window.svg");
     ASSERT_TRUE(window->SaveTo(saved));
     EXPECT_EQ(corvane::idf::ReadWholeFile(saved.toStdString()), golden);
-    EXPECT_FALSE(window->SaveTo(QStringLiteral("/nonexistent-dir/x.svg")));
+    QString reason;
+    EXPECT_FALSE(window->SaveTo(QStringLiteral("/nonexistent-dir/x.svg"), &reason));
+    EXPECT_EQ(reason, QStringLiteral("No such file or directory"));
+#ifndef _WIN32
+    // A disk that fills while the picture is saved leaves the picture saved before, whole.
+    bool savedAgain = true;
+    corvane::test::WithFileSizeLimit(1024, [&] { savedAgain = window->SaveTo(saved, &reason); });
+    EXPECT_FALSE(savedAgain);
+    EXPECT_EQ(reason, QStringLiteral("File too large"));
+    EXPECT_EQ(corvane::idf::ReadWholeFile(saved.toStdString()), golden);
+#endif
     window->close();
 }
 

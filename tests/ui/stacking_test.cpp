@@ -284,7 +284,8 @@ void StackingTest::exportQuestionsAndDialogsAboveTheMainWindow() {
     QCOMPARE(titles, (QStringList{"Verify Output file", "Verify Output file", "Verify Output file",
                                   "Select or type Report file name", "Corvane Cadstar-IDF Translator"}));
     QVERIFY(second[1].text.startsWith(QLatin1String("Library file ")));
-    QCOMPARE(second[4].text, QStringLiteral("Error: Bad file name or Path"));
+    // A cancelled dialog is no error, whichever file it was for.
+    QCOMPARE(second[4].text, QStringLiteral("No output file, processing cancelled"));
 }
 
 // A failed check leaves no sub-window open for the next test.
