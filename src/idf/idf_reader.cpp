@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "text/file_path.h"
+
 namespace corvane::idf {
 
 namespace {
@@ -783,7 +785,7 @@ LibraryModel ReadLibraryText(std::string_view text, const std::string& file, std
 std::string ReadWholeFile(const std::string& path) { return IdfInput::FromFile(path).ReadAll(); }
 
 std::string DefaultLibraryPath(const std::string& boardPath) {
-    return std::filesystem::path(boardPath).replace_extension(".emp").string();
+    return text::Utf8FromPath(text::PathFromUtf8(boardPath).replace_extension(".emp"));
 }
 
 }  // namespace corvane::idf
