@@ -8,6 +8,7 @@
 #include "board/completion.h"
 #include "board/placement.h"
 #include "base/output_files.h"
+#include "driver/design_defaults.h"
 #include "driver/output_commit.h"
 #include "idf/idf_checker.h"
 #include "idf/idf_reader.h"
@@ -76,6 +77,9 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
     // run must not show it for a run whose placement never started.
     run.GeneratedShapeCount = 0;
     ctx.heldReportLines.clear();
+    // Names that differ from the design's own get their reason in the report.
+    if (std::string note = DeviceNameReportLine(ctx.host, ctx.files); !note.empty())
+        ctx.heldReportLines.push_back(std::move(note));
     bool opened = false;   // the files were opened and headed: from here a stop keeps what was written
     std::string reported;  // the write failure already shown
     try {

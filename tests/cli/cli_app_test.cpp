@@ -14,6 +14,7 @@
 #endif
 
 #include "cli/cli_app.h"
+#include "design/snapshot_loader.h"
 
 namespace fs = std::filesystem;
 using corvane::cli::RunCli;
@@ -321,18 +322,67 @@ TEST(CommandLine, ProgressLineIsAlwaysEnded) {
 
 namespace {
 
-// A snapshot from a Windows host names its design C:\pcb\board.rev.pcb: the outputs are named
-// board.emn and so on, beside the snapshot, and the run says so.
-TEST(CommandLine, ForeignDesignFolderPutsTheOutputsBesideTheSnapshot) {
-    fs::path dir = Scratch("foreign");
-    std::string snap = Write(dir / "snap.json", R"({"host": {"version": "5.1.23"},
-      "design": {"name": "C:\\pcb\\board.rev.pcb", "board": [[0,0,0],[1000000,0,0],[0,0,1]]}})");
-    Result r = Cli({"export", snap});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
-              "corvane-idf: the design's folder C:\\pcb\\ does not exist here; the output files go beside the snapshot in " +
-                  dir.string() + "\n");
-    for (const char* name : {"board.emn", "board.emp", "board.irp"}) EXPECT_TRUE(fs::exists(dir / name)) << name;
+// A design whose folder is not on this machine (a snapshot from a Windows host names its design
+// C:\pcb\board.rev.pcb; a live design may lie on a drive not mounted here) gets its default
+// names beside the snapshot, or without one in the current folder, as full paths; the run says
+// where. A design named like a Windows device gets file names with an underscore, and its report
+// says why.
+TEST(CommandLine, DefaultNamesThatCannotBeUsedAsTheyAreGoWhereTheRunSays) {
+    const fs::path dir = fs::absolute(Scratch("foreign"));
+    const fs::path work = dir / "current";
+    fs::create_directories(work);
+    const auto design = [&](const std::string& name) {
+        return Write(dir / "snap.json", R"({"host": {"version": "5.1.23"}, "design": {"name": ")" + name +
+                                            R"(", "board": [[0,0,0],[1000000,0,0],[0,0,1]]}})");
+    };
+    struct Row {
+        const char* name;
+        std::string designName;  // as JSON text
+        bool live;               // attached to a host rather than named on the command line
+        fs::path folder;         // where the files go
+        std::string message;     // the first line of the error stream
+        std::string base;        // the files' base name
+    } rows[] = {
+        {"snapshot", "C:\\\\pcb\\\\board.rev.pcb", false, dir,
+         "the design's folder C:\\pcb\\ does not exist here; the output files go beside the snapshot in " + dir.string(),
+         "board"},
+        {"live host", "C:\\\\pcb\\\\board.rev.pcb", true, work,
+         "the design's folder C:\\pcb\\ does not exist here; the output files go to the current folder, " +
+             work.string(),
+         "board"},
+        {"device name", "C:\\\\boards\\\\NUL.pcb", false, dir,
+         "the design's folder C:\\boards\\ does not exist here; the output files go beside the snapshot in " +
+             dir.string(),
+         "NUL_"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string snapshot = design(row.designName);
+        corvane::base::FixedRegional regional('.', corvane::base::DateTime{2026, 12, 13, 9, 5, 7});
+        corvane::cli::CliEnvironment env;
+        env.regional = &regional;
+        std::vector<std::string> args = {"export", "--overwrite"};
+        if (row.live)
+            env.attachToHost = [&] { return std::unique_ptr<corvane::design::Application>(corvane::design::LoadSnapshot(snapshot)); };
+        else
+            args.push_back(snapshot);
+        const fs::path previous = fs::current_path();
+        fs::current_path(work);
+        std::ostringstream out, err;
+        const int status = RunCli(args, out, err, env);
+        fs::current_path(previous);
+        ASSERT_EQ(status, 0) << err.str();
+        EXPECT_EQ(err.str().substr(0, err.str().find('\n')), "corvane-idf: " + row.message);
+        const fs::path board = row.folder / (row.base + ".emn");
+        EXPECT_EQ(out.str(), "Board file:   " + board.string() + "\nLibrary file: " + (row.folder / (row.base + ".emp")).string() +
+                                 "\nReport file:  " + (row.folder / (row.base + ".irp")).string() + "\n");
+        EXPECT_TRUE(fs::exists(board));
+        const std::string report = ReadAll(row.folder / (row.base + ".irp"));
+        const bool explained = report.find("Design name NUL.pcb is the Windows device name NUL, which cannot hold a "
+                                           "file: the default output names are NUL_.emn, NUL_.emp and NUL_.irp\r\n") !=
+                               std::string::npos;
+        EXPECT_EQ(explained, row.base == "NUL_") << report;
+    }
 }
 
 }  // namespace
