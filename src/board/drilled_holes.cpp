@@ -79,6 +79,7 @@ void AddViaHoles(base::ExportContext& ctx, HoleList& holes) {
     // Both walks are bounded by the count their collection announced, and a Next that fails uses
     // up one of those steps: a host whose Next keeps failing cannot keep the writer going forever.
     for (int32_t netStep = 0; netStep < netCount; ++netStep) {
+        ctx.ui.ShowProgressStep({"Vias", "nets", netStep + 1, netCount});
         design::Net* net = nullptr;
         bool more = true;
         if (!base::CompletesOrStops([&] { more = nets->Next(net); })) continue;
@@ -118,6 +119,7 @@ void AddViaHoles(base::ExportContext& ctx, HoleList& holes) {
 }
 
 void WriteDrilledHoles(base::ExportContext& ctx, const HoleList& holes) {
+    ctx.ui.ShowProgressStep({"Drilled holes"});
     base::LineWriter& out = ctx.out.board;
     const char sep = ctx.Separator();
     const bool idf3 = ctx.options.IsIdf3();
