@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "text/file_path.h"
+#include "text/utf16.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
