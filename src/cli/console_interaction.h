@@ -7,6 +7,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "base/user_interaction.h"
 
@@ -19,7 +20,7 @@ public:
     // showProgress: the error stream is a console a person reads. clock: the time the progress
     // line is throttled by (tests give their own).
     ConsoleInteraction(std::ostream& err, bool answerYes, bool showProgress,
-                       Clock clock = &std::chrono::steady_clock::now)
+                       Clock clock = [] { return std::chrono::steady_clock::now(); })
         : err_(err), answerYes_(answerYes), showProgress_(showProgress), clock_(std::move(clock)) {}
 
     base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon icon,
