@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <numbers>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "idf/idf_limits.h"
 #include "idf/idf_reader.h"
 #include "idf/idf_text.h"
+#include "idf/step_geometry.h"
 
 namespace corvane::idf {
 
@@ -79,6 +83,10 @@ public:
         if (count_ >= 3) Angle(p);
         Distinct(p);
         area_.Add(p);
+        minX_ = std::min(minX_, p.x);
+        maxX_ = std::max(maxX_, p.x);
+        minY_ = std::min(minY_, p.y);
+        maxY_ = std::max(maxY_, p.y);
         last_ = p;
     }
 
@@ -99,6 +107,8 @@ private:
         distinctCount_ = 1;
         area_ = AreaSum();
         area_.Add(p);
+        minX_ = maxX_ = p.x;
+        minY_ = maxY_ = p.y;
         if (label_ != expected_)
             Add(p.line, "loop label " + std::to_string(label_) + " where " + std::to_string(expected_) + " is expected");
     }
@@ -121,12 +131,15 @@ private:
         expected_ = label_ + 1;
         const size_t count = count_;
         count_ = 0;
-        if (count == 2 && Same(second_.angle, 360)) return;  // a full circle
+        const std::string name = "loop " + std::to_string(label_);
+        if (count == 2 && Same(second_.angle, 360)) {  // a full circle
+            if (SamePoint(first_, second_)) Add(first_.line, name + " is a circle of radius 0");
+            return;
+        }
         if (count <= 2) {
             Angle(first_);
             if (count == 2) Angle(second_);
         }
-        const std::string name = "loop " + std::to_string(label_);
         const bool closed = count > 1 && SamePoint(first_, last_);
         if (!closed) Add(last_.line, name + " is not closed: its last point is not its first");
         if (distinctCount_ < 3) {
@@ -134,6 +147,13 @@ private:
             return;
         }
         const double area = area_.Closed();
+        // Points in a row, or a path that runs back over itself, make a loop of no size; what is
+        // left of its area is rounding, far below the square of its extent.
+        const double size = std::max(maxX_ - minX_, maxY_ - minY_);
+        if (std::fabs(area) <= 1e-12 * size * size) {
+            Add(first_.line, name + " encloses no area");
+            return;
+        }
         if (label_ == 0 && area < 0) Add(first_.line, name + " runs clockwise; IDF wants counter-clockwise");
         if (label_ > 0 && area > 0) Add(first_.line, name + " runs counter-clockwise; a cut-out runs clockwise");
     }
@@ -147,6 +167,86 @@ private:
     LoopPoint distinct_[3];
     size_t distinctCount_ = 0;
     AreaSum area_;
+    double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
+};
+
+// The board's cut-outs lie inside its outline: every further loop of the first board (or panel)
+// outline is held against that outline's loop 0, edge by edge with true arcs, as a reader building
+// the board solid would. Only as many points as kMaxLoopPoints of each loop are kept, and a pair of
+// loops whose edges would take more than kMaxEdgePairs comparisons is passed over, so the memory
+// and time stay bounded whatever the file holds.
+class CutOutCheck {
+public:
+    CutOutCheck(const std::string& file, const ViolationSink& out) : file_(file), out_(out) {}
+
+    void Start(OutlineKind kind) {
+        active_ = !seen_ && (kind == OutlineKind::Board || kind == OutlineKind::Panel);
+        if (active_) seen_ = true;
+    }
+
+    void Point(const LoopPoint& p) {
+        if (!active_) return;
+        if (p.loop == 0 && outlineOpen_) {
+            Keep(outline_, p);
+            return;
+        }
+        if (outlineOpen_) {
+            outlineOpen_ = false;
+            Build(outline_, outlineLoop_);
+        }
+        if (!cutOut_.empty() && cutOut_.front().loop != p.loop) FinishCutOut();
+        Keep(cutOut_, p);
+    }
+
+    void End() {
+        if (!active_) return;
+        FinishCutOut();
+        active_ = false;
+    }
+
+private:
+    static constexpr size_t kMaxLoopPoints = 100000;
+    static constexpr double kMaxEdgePairs = 5e7;
+
+    void Keep(std::vector<LoopPoint>& loop, const LoopPoint& p) {
+        if (loop.size() < kMaxLoopPoints) loop.push_back(p);
+        else tooLarge_ = true;
+    }
+
+    static void Build(const std::vector<LoopPoint>& points, std::optional<step::Loop>& loop) {
+        std::vector<step::LoopResult> built = step::BuildLoops(points, 1.0);
+        // A loop that does not close or crosses itself is reported as such; nothing to hold here.
+        if (built.size() == 1 && built.front().problem.empty()) loop = std::move(built.front().loop);
+    }
+
+    void FinishCutOut() {
+        if (cutOut_.empty()) return;
+        std::optional<step::Loop> cut;
+        if (!tooLarge_ && outlineLoop_) Build(cutOut_, cut);
+        if (cut && static_cast<double>(cut->edges.size()) * static_cast<double>(outlineLoop_->edges.size()) <=
+                       kMaxEdgePairs && !Inside(*cut)) {
+            out_({file_, cutOut_.front().line,
+                  "loop " + std::to_string(cutOut_.front().loop) +
+                      " (a cut-out) does not lie inside the board outline, loop 0"});
+        }
+        cutOut_.clear();
+    }
+
+    bool Inside(const step::Loop& cut) const {
+        const step::Loop& outline = *outlineLoop_;
+        for (const step::Edge& e : cut.edges) {
+            const step::Box box = step::EdgeBox(e);
+            for (const step::Edge& f : outline.edges)
+                if (box.Meets(step::EdgeBox(f)) && step::EdgesMeet(e, f)) return false;
+        }
+        return step::Inside(outline, step::PointOn(cut));
+    }
+
+    const std::string& file_;
+    const ViolationSink& out_;
+    bool seen_ = false, active_ = false, outlineOpen_ = true, tooLarge_ = false;
+    std::vector<LoopPoint> outline_, cutOut_;
+    std::optional<step::Loop> outlineLoop_;
 };
 
 // Keeps the first `cap` violations in file order and counts them all. Violations come mostly in
@@ -210,6 +310,16 @@ RecordSink CheckedLoops(LoopCheck& loops, const ViolationSink& out) {
     return sink;
 }
 
+// The most designators and hole centres the check remembers (some tens of megabytes); past them a
+// huge file's further ones are not compared.
+constexpr size_t kMaxRemembered = size_t{1} << 20;
+
+struct CentreHash {
+    size_t operator()(const std::pair<double, double>& c) const {
+        return std::hash<double>()(c.first) * 31 + std::hash<double>()(c.second);
+    }
+};
+
 // A library entry's geometry name and part number as one key; the length keeps "ab"+"c" apart
 // from "a"+"bc".
 std::string EntryKey(const std::string& geometry, const std::string& part) {
@@ -247,11 +357,42 @@ CheckResult CheckIdf(IdfInput& board, IdfInput& library, size_t listed) {
     }
     {
         LoopCheck loops(board.Name(), boardOut);
+        CutOutCheck cutOuts(board.Name(), boardOut);
         RecordSink sink = CheckedLoops(loops, boardOut);
+        sink.outlineStart = [&cutOuts](OutlineKind kind) { cutOuts.Start(kind); };
+        sink.point = [&](const LoopPoint& p) {
+            loops.Point(p);
+            cutOuts.Point(p);
+        };
+        sink.pointsEnd = [&] {
+            loops.End();
+            cutOuts.End();
+        };
+        // Readers key a placed part by its designator: one placed twice is one part for them (a
+        // second side stops KiCad's reader). Parts without designator share NOREFDES.
+        std::unordered_map<std::string, int> designators;
         sink.placement = [&](const Placement& p) {
             if (!entries.count(EntryKey(p.package, p.part)))
                 boardOut({board.Name(), p.line,
                           "no library entry for \"" + p.package + "\" \"" + p.part + "\" (placed as " + p.refdes + ")"});
+            if (p.refdes == kNoRefDes || p.refdes.empty()) return;
+            if (const auto it = designators.find(p.refdes); it != designators.end())
+                boardOut({board.Name(), p.line,
+                          "reference designator " + p.refdes + " is placed twice (first on line " +
+                              std::to_string(it->second) + ")"});
+            else if (designators.size() < kMaxRemembered)
+                designators.emplace(p.refdes, p.line);
+        };
+        // A reader drills each centre once: a second hole there is lost or spoils the first.
+        std::unordered_map<std::pair<double, double>, int, CentreHash> centres;
+        sink.hole = [&](const DrilledHole& h) {
+            const std::pair<double, double> centre{h.x + 0.0, h.y + 0.0};  // -0 is 0
+            if (const auto it = centres.find(centre); it != centres.end())
+                boardOut({board.Name(), h.line,
+                          "drilled hole at (" + Num(h.x) + ", " + Num(h.y) + ") has the centre of the hole on line " +
+                              std::to_string(it->second)});
+            else if (centres.size() < kMaxRemembered)
+                centres.emplace(centre, h.line);
         };
         ScanBoard(board, sink);
     }
