@@ -31,26 +31,61 @@ namespace {
 
 // Strict IDF proves its own files: the board and library files are complete on disk once closed,
 // so they are closed first, read back and checked, and the report, still open, ends with the
-// check's one line.
+// check's one line. Files the check finds fault with, or cannot read, are no strict export: the
+// run stops and says why, one line per violation as the check command prints them.
 // A file that fails to close is not checked; the driver reports the failure with its own closing.
 void CheckOwnFiles(ExportContext& ctx) {
     const bool boardClosed = ctx.out.board.Close();
     const bool libraryClosed = ctx.out.library.Close();
     if (!boardClosed || !libraryClosed) return;
-    std::string summary;
+    std::string summary, problem;
     try {
-        summary = idf::CheckSummary(idf::CheckIdfFiles(ctx.files.BoardFileName, ctx.files.LibraryFileName));
+        idf::IdfInput board = idf::IdfInput::FromFile(ctx.files.BoardFileName);
+        idf::IdfInput library = idf::IdfInput::FromFile(ctx.files.LibraryFileName);
+        const idf::CheckResult result = idf::CheckIdf(board, library, idf::kListedViolations);
+        summary = idf::CheckSummary(result);
+        if (result.total > 0) {
+            problem = "The IDF check of the files just written found " + std::to_string(result.total) +
+                      (result.total == 1 ? " violation" : " violations") +
+                      ": they are not what a conforming IDF reader accepts, and the export stopped.";
+            for (const idf::Violation& v : result.listed) problem += "\r" + idf::FormatViolation(v);
+            if (result.total > result.listed.size())
+                problem += "\r... and " + std::to_string(result.total - result.listed.size()) +
+                           " more violations, not listed";
+        }
     } catch (const idf::IdfReadError& e) {
         summary = std::string("IDF check: files not read: ") + e.what();
+        problem = std::string("The IDF check could not read the files just written, and the export stopped: ") +
+                  e.what();
     }
     if (ctx.out.report.IsOpen()) ctx.out.report.Line(summary);
+    if (problem.empty()) return;
+    ctx.run.ContinueExport = false;
+    problem += "\rThe files stay as written: " + ctx.files.BoardFileName + ", " + ctx.files.LibraryFileName + ", " +
+               ctx.files.ReportFileName;
+    ShowMessage(ctx, problem, kStrictCheckTitle, MsgIcon::Critical);
+}
+
+// Strict IDF refuses a design without a board outline before any file is touched: its board file
+// could not be one a conforming reader accepts. A board whose points cannot be read is left to the
+// outline's own writer, which reports that.
+std::string StrictOutlineProblem(ExportContext& ctx) {
+    if (!ctx.options.Strict()) return std::string();
+    try {
+        if (ctx.Design().GetBoard()->GetCount() > 0) return std::string();
+    } catch (const design::HostError&) {
+        return std::string();
+    }
+    return kStrictNoOutlineMessage;
 }
 
 }  // namespace
 
 bool RunExport(ExportContext& ctx, const ExportSections& sections) {
     ExportRun& run = ctx.run;
-    if (const std::string problem = StrictUnitProblem(ctx.options); !problem.empty()) {
+    std::string problem = StrictUnitProblem(ctx.options);
+    if (problem.empty()) problem = StrictOutlineProblem(ctx);
+    if (!problem.empty()) {
         // Refused before any file is touched.
         run.ContinueExport = false;
         ShowMessage(ctx, problem, kAppTitle, MsgIcon::Information);
