@@ -159,7 +159,8 @@ TEST_F(WindowModelTest, StartValuesAreTheControlsInitialValues) {
     const std::map<Box, bool> boxes = {
         {Box::chkAutoGen, true},           {Box::chkDefaultHeight, false},      {Box::chkExcludeHoleParts, false},
         {Box::chkExcludeNames, true},      {Box::chkOutputDrilledHoles, true},  {Box::chkExportPins, false},
-        {Box::blnSinglePinCompToHole, true}, {Box::chkExportIDFReport, true}, {Box::chkStrictIdf, false}};
+        {Box::blnSinglePinCompToHole, true}, {Box::chkExportIDFReport, true}, {Box::chkStrictIdf, false},
+        {Box::chkOmitProperties, false}};
     EXPECT_EQ(view.boxes, boxes);
     // No host: Start Processing stays disabled; the stems and the default height start enabled.
     EXPECT_FALSE(view.enabled[window::Control::cmdStartProcessing]);
