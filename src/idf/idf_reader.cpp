@@ -321,7 +321,11 @@ void Reader::Line(std::string_view line, bool tooLong) {
     while (first < line.size() && IsBlank(line[first])) ++first;
     if (first == line.size()) return;  // blank lines carry nothing
     if (line[first] == '#') {
+        // Comments stand between sections; strict readers take the header first and nothing after
+        // the placement.
         if (section_ != Section::None) Add(lineNo, "comment line inside section ." + sectionName_);
+        else if (sections_ == 0) Add(lineNo, "comment line before .HEADER; the file starts with its header");
+        else if (placementSeen_ && !library_) Add(lineNo, "comment line after the placement section");
         return;
     }
     // A cut line's quote may be open only because of the cut: that is no fault of the file's.
