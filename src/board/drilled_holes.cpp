@@ -1,5 +1,6 @@
 #include "board/drilled_holes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -139,32 +140,51 @@ std::vector<bool> StrictHoles(base::ExportContext& ctx, const HoleList& holes, c
     const double mmPerUnit = base::SelectedUnit(ctx.options).millimetres ? 1.0 : idf::MillimetresPerUnit("THOU");
     const std::string minimum = mmPerUnit == 1.0 ? "0.001 mm" : "0.03937 thou";
     const auto at = [&texts](size_t i) { return "(" + texts[i].x + ", " + texts[i].y + ")"; };
+    // The numbers as a reader takes them from the texts: one text gives one value and the writer's
+    // texts are canonical, so equal values are equal texts.
+    struct Hole {
+        double diameter = 0, x = 0, y = 0;
+        size_t index = 0;
+    };
     std::vector<bool> kept(entries.size(), true);
-    std::vector<double> diameter(entries.size(), 0);
-    std::map<std::pair<std::string, std::string>, size_t> largest;  // by centre: the hole kept there
+    std::vector<Hole> drilled;
+    drilled.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
-        base::GeneralRead(texts[i].diameter, '.', diameter[i]);
-        if (idf::DrillTooSmall(diameter[i], mmPerUnit)) {
+        Hole h;
+        h.index = i;
+        base::GeneralRead(texts[i].diameter, '.', h.diameter);
+        if (idf::DrillTooSmall(h.diameter, mmPerUnit)) {
             kept[i] = false;
             ctx.out.report.Line("WARNING: Drilled hole of " + entries[i].Owner + " at " + at(i) + " left out: its diameter " +
                                 texts[i].diameter + " is below " + minimum);
             continue;
         }
-        auto [it, first] = largest.try_emplace({texts[i].x, texts[i].y}, i);
-        if (!first && diameter[i] > diameter[it->second]) it->second = i;
+        base::GeneralRead(texts[i].x, '.', h.x);
+        base::GeneralRead(texts[i].y, '.', h.y);
+        drilled.push_back(h);
     }
-    std::map<size_t, std::string> leftOut;  // by the hole kept: the holes left out at its centre
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (!kept[i]) continue;
-        const size_t keeper = largest.at({texts[i].x, texts[i].y});
-        if (keeper == i) continue;
+    // By centre, the largest first and equals in list order: the first of each centre is kept.
+    std::sort(drilled.begin(), drilled.end(), [](const Hole& a, const Hole& b) {
+        if (a.x != b.x) return a.x < b.x;
+        if (a.y != b.y) return a.y < b.y;
+        if (a.diameter != b.diameter) return a.diameter > b.diameter;
+        return a.index < b.index;
+    });
+    std::map<size_t, std::string> leftOut;  // by the hole kept, in list order: the holes left out at its centre
+    for (size_t k = 1, keeper = 0; k < drilled.size(); ++k) {
+        if (drilled[k].x != drilled[keeper].x || drilled[k].y != drilled[keeper].y) {
+            keeper = k;
+            continue;
+        }
+        const size_t i = drilled[k].index;
         kept[i] = false;
-        std::string& list = leftOut[keeper];
-        list += (list.empty() ? "" : ", ") + entries[i].Owner + " (diameter " + texts[i].diameter + ")";
+        leftOut[drilled[keeper].index] += entries[i].Owner + " (diameter " + texts[i].diameter + "), ";
     }
-    for (const auto& [keeper, list] : leftOut)
+    for (auto& [keeper, list] : leftOut) {
+        list.resize(list.size() - 2);
         ctx.out.report.Line("WARNING: Drilled holes at " + at(keeper) + " share one centre: the largest, diameter " +
                             texts[keeper].diameter + " for " + entries[keeper].Owner + ", is written; left out: " + list);
+    }
     return kept;
 }
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <numbers>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -314,10 +314,9 @@ RecordSink CheckedLoops(LoopCheck& loops, const ViolationSink& out) {
 // huge file's further ones are not compared.
 constexpr size_t kMaxRemembered = size_t{1} << 20;
 
-struct CentreHash {
-    size_t operator()(const std::pair<double, double>& c) const {
-        return std::hash<double>()(c.first) * 31 + std::hash<double>()(c.second);
-    }
+struct Centre {
+    double x, y;
+    int line;
 };
 
 // A library entry's geometry name and part number as one key; the length keeps "ab"+"c" apart
@@ -370,31 +369,45 @@ CheckResult CheckIdf(IdfInput& board, IdfInput& library, size_t listed) {
         };
         // Readers key a placed part by its designator: one placed twice is one part for them (a
         // second side stops KiCad's reader). Parts without designator share NOREFDES.
-        std::unordered_map<std::string, int> designators;
+        std::deque<std::pair<std::string, int>> designators;
         sink.placement = [&](const Placement& p) {
             if (!entries.count(EntryKey(p.package, p.part)))
                 boardOut({board.Name(), p.line,
                           "no library entry for \"" + p.package + "\" \"" + p.part + "\" (placed as " + p.refdes + ")"});
-            if (p.refdes == kNoRefDes || p.refdes.empty()) return;
-            if (const auto it = designators.find(p.refdes); it != designators.end())
-                boardOut({board.Name(), p.line,
-                          "reference designator " + p.refdes + " is placed twice (first on line " +
-                              std::to_string(it->second) + ")"});
-            else if (designators.size() < kMaxRemembered)
-                designators.emplace(p.refdes, p.line);
+            if (p.refdes != kNoRefDes && !p.refdes.empty() && designators.size() < kMaxRemembered)
+                designators.emplace_back(p.refdes, p.line);
         };
         // A reader drills each centre once: a second hole there is lost or spoils the first.
-        std::unordered_map<std::pair<double, double>, int, CentreHash> centres;
+        std::deque<Centre> centres;
         sink.hole = [&](const DrilledHole& h) {
-            const std::pair<double, double> centre{h.x + 0.0, h.y + 0.0};  // -0 is 0
-            if (const auto it = centres.find(centre); it != centres.end())
-                boardOut({board.Name(), h.line,
-                          "drilled hole at (" + Num(h.x) + ", " + Num(h.y) + ") has the centre of the hole on line " +
-                              std::to_string(it->second)});
-            else if (centres.size() < kMaxRemembered)
-                centres.emplace(centre, h.line);
+            if (centres.size() < kMaxRemembered) centres.push_back({h.x + 0.0, h.y + 0.0, h.line});  // -0 is 0
         };
         ScanBoard(board, sink);
+        // Sorted once the file is read: a list costs a fraction of a table kept up to date, and a
+        // deque grows without the copy a vector makes when it moves.
+        std::sort(designators.begin(), designators.end());
+        for (size_t i = 1, first = 0; i < designators.size(); ++i) {
+            if (designators[i].first != designators[first].first) {
+                first = i;
+                continue;
+            }
+            boardOut({board.Name(), designators[i].second,
+                      "reference designator " + designators[i].first + " is placed twice (first on line " +
+                          std::to_string(designators[first].second) + ")"});
+        }
+        std::sort(centres.begin(), centres.end(), [](const Centre& a, const Centre& b) {
+            return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.line < b.line;
+        });
+        size_t first = 0;
+        for (size_t i = 1; i < centres.size(); ++i) {
+            if (centres[i].x != centres[first].x || centres[i].y != centres[first].y) {
+                first = i;
+                continue;
+            }
+            boardOut({board.Name(), centres[i].line,
+                      "drilled hole at (" + Num(centres[i].x) + ", " + Num(centres[i].y) +
+                          ") has the centre of the hole on line " + std::to_string(centres[first].line)});
+        }
     }
     return collector.Take();
 }
