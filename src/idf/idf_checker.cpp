@@ -205,7 +205,7 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxLoopPoints = 100000;
+    static constexpr size_t kMaxLoopPoints = 20000;
     static constexpr double kMaxEdgePairs = 5e7;
 
     void Keep(std::vector<LoopPoint>& loop, const LoopPoint& p) {
