@@ -55,16 +55,6 @@ void WriteStrictSection(base::ExportContext& ctx, const std::string& section, do
     out.Line(".END_" + section);
 }
 
-// "loop 1", "loops 1 and 2", "loops 1, 2 and 3": host loop numbers for a report line.
-std::string LoopList(const std::vector<int32_t>& loops) {
-    std::string text = loops.size() == 1 ? "loop " : "loops ";
-    for (size_t i = 0; i < loops.size(); ++i) {
-        if (i > 0) text += i + 1 == loops.size() ? " and " : ", ";
-        text += std::to_string(loops[i]);
-    }
-    return text;
-}
-
 // Where a loop lies, for the report: its extent "(x1, y1)-(x2, y2)" in output units.
 std::string Extent(base::ExportContext& ctx, const std::vector<outline::WrittenPoint>& loop) {
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -105,7 +95,8 @@ void WriteStrictArea(base::ExportContext& ctx, const std::string& section, doubl
             if (keepIn) WriteStrictSection(ctx, VoidKeepOut(section), 0, rings[j]);
         }
         if (voids.empty()) continue;
-        const std::string area = "WARNING: Area " + section + " at " + Extent(ctx, rings[i]) + ": void " + LoopList(voids);
+        const std::string area =
+            "WARNING: Area " + section + " at " + Extent(ctx, rings[i]) + ": void " + outline::LoopList(voids);
         if (keepIn)
             ctx.out.report.Line(area + " written as " + VoidKeepOut(section) +
                                 " of height 0, since an IDF outline has no voids");

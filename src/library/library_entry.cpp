@@ -99,16 +99,6 @@ std::vector<outline::StrictLoop> StrictEntryLoops(base::ExportContext& ctx, desi
     return loops;
 }
 
-// "loop 1", "loops 1 and 2", "loops 1, 2 and 3".
-std::string LoopList(const std::vector<int32_t>& loops) {
-    std::string text = loops.size() == 1 ? "loop " : "loops ";
-    for (size_t i = 0; i < loops.size(); ++i) {
-        if (i > 0) text += i + 1 == loops.size() ? " and " : ", ";
-        text += std::to_string(loops[i]);
-    }
-    return text;
-}
-
 // Strict IDF allows one loop per library entry. A loop inside another (a void in a body, or
 // whatever lies in that void) is left out; bodies drawn as separate loops become one loop, their
 // convex hull, which holds every body. The report says what was done to the part.
@@ -130,11 +120,11 @@ std::vector<outline::WrittenPoint> OneEntryLoop(base::ExportContext& ctx, design
     }
     std::string what;
     if (!innerLoops.empty())
-        what = "outline " + LoopList(innerLoops) +
+        what = "outline " + outline::LoopList(innerLoops) +
                (innerLoops.size() == 1 ? " lies inside another and is left out" : " lie inside others and are left out");
     if (bodies.size() > 1) {
         if (!what.empty()) what += "; ";
-        what += "outline " + LoopList(bodyLoops) + " (separate bodies) written as one loop, their convex hull";
+        what += "outline " + outline::LoopList(bodyLoops) + " (separate bodies) written as one loop, their convex hull";
     }
     if (!what.empty())
         ReportLine(ctx, component,

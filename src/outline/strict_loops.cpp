@@ -153,6 +153,15 @@ std::vector<StrictLoop> StrictLoopList(const std::vector<RawPoint>& points, std:
     return loops;
 }
 
+std::string LoopList(const std::vector<int32_t>& loops) {
+    std::string text = loops.size() == 1 ? "loop " : "loops ";
+    for (size_t i = 0; i < loops.size(); ++i) {
+        if (i > 0) text += i + 1 == loops.size() ? " and " : ", ";
+        text += std::to_string(loops[i]);
+    }
+    return text;
+}
+
 std::vector<WrittenPoint> StrictLoops(const std::vector<RawPoint>& points, int32_t& loop,
                                       std::vector<LeftOutLoop>& leftOut) {
     std::vector<WrittenPoint> out;

@@ -46,6 +46,9 @@ std::vector<WrittenPoint> Oriented(std::vector<WrittenPoint> loop, int16_t label
 // in leftOut).
 std::vector<StrictLoop> StrictLoopList(const std::vector<RawPoint>& points, std::vector<LeftOutLoop>& leftOut);
 
+// Loop numbers as a report line names them: "loop 1", "loops 1 and 2", "loops 1, 2 and 3".
+std::string LoopList(const std::vector<int32_t>& loops);
+
 // The strict loops of one outline record: the first loop counter-clockwise, every further one (a
 // cut-out) clockwise, numbered on from loop without gaps.
 std::vector<WrittenPoint> StrictLoops(const std::vector<RawPoint>& points, int32_t& loop,
