@@ -95,21 +95,36 @@ std::vector<Vertex> FlattenedLoop(const std::vector<WrittenPoint>& loop, double 
 }
 
 std::vector<int> EnclosingLoops(const std::vector<std::vector<WrittenPoint>>& loops) {
+    struct Box {
+        double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+        bool Holds(const Box& b) const { return b.minX >= minX && b.maxX <= maxX && b.minY >= minY && b.maxY <= maxY; }
+    };
     std::vector<std::vector<Vertex>> flat;
     std::vector<double> area;
+    std::vector<Box> box;
     for (const auto& loop : loops) {
         flat.push_back(FlattenedLoop(loop, kNestingTolerance));
         double a = 0;
+        Box b;
         const std::vector<Vertex>& f = flat.back();
-        for (size_t i = 0; i + 1 < f.size(); ++i) a += Cross({0, 0}, f[i], f[i + 1]) / 2;
+        for (size_t i = 0; i < f.size(); ++i) {
+            if (i + 1 < f.size()) a += Cross({0, 0}, f[i], f[i + 1]) / 2;
+            b.minX = std::min(b.minX, f[i].x), b.maxX = std::max(b.maxX, f[i].x);
+            b.minY = std::min(b.minY, f[i].y), b.maxY = std::max(b.maxY, f[i].y);
+        }
         area.push_back(std::fabs(a));
+        box.push_back(b);
     }
     std::vector<int> enclosing(loops.size(), -1);
     for (size_t i = 0; i < loops.size(); ++i) {
         for (size_t j = 0; j < loops.size(); ++j) {
             if (i == j) continue;
-            // Only a larger loop (or an equal earlier one) can hold this one.
+            // Only a larger loop (or an equal earlier one) can hold this one, and only one whose
+            // extent holds this one's (to within what counts as on its path).
             if (area[j] < area[i] || (area[j] == area[i] && j > i)) continue;
+            Box grown = box[j];
+            grown.minX -= kOnPath, grown.minY -= kOnPath, grown.maxX += kOnPath, grown.maxY += kOnPath;
+            if (!grown.Holds(box[i])) continue;
             const int current = enclosing[i];
             if (current >= 0 && area[static_cast<size_t>(current)] <= area[j]) continue;
             if (AllInside(flat[i], flat[j])) enclosing[i] = static_cast<int>(j);
