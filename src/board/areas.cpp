@@ -67,7 +67,10 @@ std::string Extent(base::ExportContext& ctx, const std::vector<outline::WrittenP
         first = false;
     }
     const auto text = [&ctx](double v) { return base::NumberText(base::OutputLength(v, ctx.run.UnitDivisor), '.'); };
-    return "(" + text(minX) + ", " + text(minY) + ")-(" + text(maxX) + ", " + text(maxY) + ")";
+    std::string extent = "(";
+    extent.append(text(minX)).append(", ").append(text(minY)).append(")-(");
+    extent.append(text(maxX)).append(", ").append(text(maxY)).append(")");
+    return extent;
 }
 
 // Strict IDF allows one loop in an area's section, without voids. Each separate shape of the area

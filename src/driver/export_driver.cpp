@@ -45,13 +45,15 @@ void CheckOwnFiles(ExportContext& ctx) {
         const idf::CheckResult result = idf::CheckIdf(board, library, idf::kListedViolations);
         summary = idf::CheckSummary(result);
         if (result.total > 0) {
-            problem = "The IDF check of the files just written found " + std::to_string(result.total) +
-                      (result.total == 1 ? " violation" : " violations") +
-                      ": they are not what a conforming IDF reader accepts, and the export stopped.";
-            for (const idf::Violation& v : result.listed) problem += "\r" + idf::FormatViolation(v);
+            problem = "The IDF check of the files just written found ";
+            problem.append(std::to_string(result.total))
+                .append(result.total == 1 ? " violation" : " violations")
+                .append(": they are not what a conforming IDF reader accepts, and the export stopped.");
+            for (const idf::Violation& v : result.listed) problem.append("\r").append(idf::FormatViolation(v));
             if (result.total > result.listed.size())
-                problem += "\r... and " + std::to_string(result.total - result.listed.size()) +
-                           " more violations, not listed";
+                problem.append("\r... and ")
+                    .append(std::to_string(result.total - result.listed.size()))
+                    .append(" more violations, not listed");
         }
     } catch (const idf::IdfReadError& e) {
         summary = std::string("IDF check: files not read: ") + e.what();
