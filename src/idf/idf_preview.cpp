@@ -198,7 +198,7 @@ std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library)
     // Crosses of a few pixels: a marker, not a shape of the board, which on a dense board would
     // cover everything at the board's scale.
     std::string crosses;
-    const double c = kMarkerHalfPx * px;
+    const double c = MarkerHalfPx(w * h / (px * px), scene.missing) * px;
     for (const PlacedPart& part : scene.parts) {
         if (part.entry != PlacedPart::kNoEntry) continue;
         const double x = part.transform.x, y = part.transform.y;
@@ -248,10 +248,10 @@ std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library)
         const double x = margin + static_cast<double>(i % 3) * colW;
         const double y = legendTop + std::floor(static_cast<double>(i) / kLegendColumns) * rowH;
         if (ink == PreviewInk::MissingEntry) {
-            const double m = swatchH / 2;
-            s += "<path" + StyleAttrs(st, kMarkerStrokePx) + kScreenStroke + " d=\"M" + Fmt(x + m - c) + " " + Fmt(y + m - c) +
-                 "L" + Fmt(x + m + c) + " " + Fmt(y + m + c) + "M" + Fmt(x + m - c) + " " + Fmt(y + m + c) + "L" +
-                 Fmt(x + m + c) + " " + Fmt(y + m - c) + "\"/>\n";
+            const double m = swatchH / 2, k = kMarkerHalfPx * px;
+            s += "<path" + StyleAttrs(st, kMarkerStrokePx) + kScreenStroke + " d=\"M" + Fmt(x + m - k) + " " + Fmt(y + m - k) +
+                 "L" + Fmt(x + m + k) + " " + Fmt(y + m + k) + "M" + Fmt(x + m - k) + " " + Fmt(y + m + k) + "L" +
+                 Fmt(x + m + k) + " " + Fmt(y + m - k) + "\"/>\n";
         } else if (ink == PreviewInk::PlatedHole || ink == PreviewInk::UnplatedHole) {
             s += "<circle" + StyleAttrs(st, kLineStrokePx) + kScreenStroke + " cx=\"" + Fmt(x + swatchH / 2) + "\" cy=\"" +
                  Fmt(y + swatchH / 2) + "\" r=\"" + Fmt(swatchH * 0.45) + "\"/>\n";
@@ -294,15 +294,21 @@ std::string PreviewSvgFromTexts(std::string_view boardText, std::string_view lib
     return DrawPreviewSvg(board, library);
 }
 
-void WritePreviewFile(const std::string& boardPath, const std::string& libraryPath, const std::string& svgPath) {
+PreviewModels ReadPreviewFiles(const std::string& boardPath, const std::string& libraryPath) {
     // Both files are opened before either is read, so a missing one is said before any work.
     IdfInput boardInput = IdfInput::FromFile(boardPath);
     IdfInput libraryInput = IdfInput::FromFile(libraryPath);
+    PreviewModels models;
+    models.board = ReadBoard(boardInput, {});
+    models.library = ReadLibrary(libraryInput, {});
+    return models;
+}
+
+void WritePreviewFile(const std::string& boardPath, const std::string& libraryPath, const std::string& svgPath) {
     std::string svg;
     {
-        const BoardModel board = ReadBoard(boardInput, {});
-        const LibraryModel library = ReadLibrary(libraryInput, {});
-        svg = DrawPreviewSvg(board, library);
+        const PreviewModels models = ReadPreviewFiles(boardPath, libraryPath);
+        svg = DrawPreviewSvg(models.board, models.library);
     }
     std::ofstream out(svgPath, std::ios::binary);
     out << svg;

@@ -42,6 +42,12 @@ bool OnArc(double degrees, double start, double sweep) {
 
 }  // namespace
 
+double MarkerHalfPx(double areaPx, std::size_t markers) {
+    if (markers == 0 || !(areaPx > 0)) return kMarkerHalfPx;
+    const double room = std::sqrt(areaPx / 16 / static_cast<double>(markers));  // the width that covers a sixteenth
+    return std::clamp(room / 2, kMarkerMinHalfPx, kMarkerHalfPx);
+}
+
 const PreviewStyle& StyleOf(PreviewInk ink) { return kStyles[static_cast<int>(ink)]; }
 
 PreviewInk InkOf(OutlineKind kind) {

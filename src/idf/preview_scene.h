@@ -24,6 +24,12 @@ inline constexpr double kLineStrokePx = 1;     // part outlines, other outlines 
 inline constexpr double kHoleStrokePx = 0.75;  // the rim of a drilled hole
 inline constexpr double kMarkerStrokePx = 1.5;  // the cross of a part without library entry
 inline constexpr double kMarkerHalfPx = 5;      // half the width of that cross
+inline constexpr double kMarkerMinHalfPx = 1.5;  // ... where so many are in view that it shrinks
+
+// Half the width of the crosses when `markers` of them share `areaPx` square pixels: kMarkerHalfPx
+// while they cover at most a sixteenth of that area, smaller (down to kMarkerMinHalfPx) where more
+// would cover the board: a marker says where a part is, it must not hide the others.
+double MarkerHalfPx(double areaPx, std::size_t markers);
 
 // Each kind of thing drawn, in the order of its legend entry.
 enum class PreviewInk {
