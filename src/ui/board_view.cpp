@@ -24,9 +24,9 @@ using idf::PreviewInk;
 // every step is what made a large board slow.
 constexpr double kOutlinePx = 8;
 constexpr double kDotPx = 2.5;
-// Reference designators are drawn once at most this many parts are in view: more would only pile
-// up into ink.
-constexpr std::size_t kMaxLabels = 400;
+// Reference designators are drawn once the parts in view have this many square pixels each: more
+// would only pile up into ink.
+constexpr double kLabelRoomPx = 50 * 50;
 constexpr double kDragPx = 4;   // a press that moves less is a click
 constexpr double kPickPx = 4;   // how near a click must come to a part's box
 constexpr double kMinZoom = 0.25;
@@ -327,10 +327,11 @@ void BoardView::PaintMarks(QPainter& p, const QRectF& visible) const {
 // Reference designators, upright, in the side's colour; under its cross for a part without entry.
 void BoardView::PaintLabels(QPainter& p, const QRectF& visible) const {
     const Drawing& d = *drawing_;
+    const auto most = static_cast<std::size_t>(static_cast<double>(width()) * height() / kLabelRoomPx);
     std::vector<const PlacedPart*> shown;
     for (const PlacedPart& part : d.scene.parts) {
         if (!visible.contains(part.transform.x, part.transform.y)) continue;
-        if (shown.size() == kMaxLabels) return;
+        if (shown.size() == most) return;
         shown.push_back(&part);
     }
     p.resetTransform();

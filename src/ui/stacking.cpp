@@ -56,9 +56,9 @@ void ShowInsideWorkArea(QWidget* window, QWidget* owner, QSize wanted) {
                          outer.bottom() - inner.bottom());
         over = outer;
     }
-    const QRect placed = PlaceInside(wanted, frame, over, area);
-    window->resize(placed.size());
-    window->move(placed.topLeft() - QPoint(frame.left(), frame.top()));
+    // The geometry without the frame: a position given with the frame is taken as the client's
+    // on X11 for a window whose native window exists before it is shown (OwnBy makes it so).
+    window->setGeometry(PlaceInside(wanted, frame, over, area));
     window->show();
     window->raise();
     window->activateWindow();

@@ -18,6 +18,7 @@
 #include "preview_cases.h"
 #include "ui/board_view.h"
 #include "ui/preview_window.h"
+#include "ui/stacking.h"
 
 namespace {
 
@@ -216,6 +217,29 @@ TEST_F(PreviewWindowTest, FarCoordinatesOpenAndZoom) {
         EXPECT_TRUE(std::isfinite(View().ToBoard(QPointF(1, 1)).x()));
     }
     QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+}
+
+// Where the Preview opens: at most 900 x 800 and nine tenths of the work area, frame included,
+// over the middle of the main window, moved inside the work area.
+TEST(PreviewPlacement, InsideTheWorkAreaOverTheOwner) {
+    struct Row {
+        const char* name;
+        QRect area, over;
+        QRect placed;
+    };
+    const QMargins frame(1, 23, 1, 1);
+    const Row rows[] = {
+        {"800x600, shrunk and moved right", QRect(0, 0, 800, 600), QRect(50, 50, 500, 530), QRect(1, 68, 718, 516)},
+        {"1280x1024, moved down and right", QRect(0, 0, 1280, 1024), QRect(50, 50, 500, 530), QRect(1, 23, 900, 800)},
+        {"a panel above, centred", QRect(0, 30, 1280, 994), QRect(390, 250, 500, 500), QRect(190, 111, 900, 800)},
+        {"owner past the right edge", QRect(0, 0, 1280, 1024), QRect(1200, 900, 300, 300), QRect(379, 223, 900, 800)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QRect placed = corvane::ui::PlaceInside(QSize(900, 800), frame, r.over, r.area);
+        EXPECT_EQ(placed, r.placed) << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+        EXPECT_TRUE(r.area.contains(placed.marginsAdded(frame)));
+    }
 }
 
 }  // namespace
