@@ -84,14 +84,38 @@ bool Meets(const idf::PreviewBox& b, const QRectF& r) {
     return b.maxX >= r.left() && b.minX <= r.right() && b.maxY >= r.top() && b.minY <= r.bottom();
 }
 
-// A rectangle of at least `least` pixels each way about the same centre.
-QRectF AtLeast(QRectF r, double least) {
-    const QPointF c = r.center();
-    r.setWidth(std::max(r.width(), least));
-    r.setHeight(std::max(r.height(), least));
-    r.moveCenter(c);
-    return r;
-}
+// Dots of one colour, two pixels square, at most one per pixel: at a small zoom a hundred thousand
+// holes fall on a few ten thousand pixels, and each pixel is drawn once.
+class Dots {
+public:
+    explicit Dots(QSize size) : width_(std::max(0, size.width())), height_(std::max(0, size.height())) {
+        seen_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), false);
+    }
+    void Add(QPointF centre) {
+        const double x = std::floor(centre.x()), y = std::floor(centre.y());
+        if (!(x >= 0 && y >= 0 && x < width_ && y < height_)) return;
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+        if (seen_[at]) return;
+        seen_[at] = true;
+        rects_.emplace_back(x - 0.5, y - 0.5, 2, 2);
+    }
+    // Paints them in `colour` and starts again.
+    void Paint(QPainter& p, const QColor& colour) {
+        if (!rects_.empty()) {
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawRects(rects_.data(), static_cast<int>(rects_.size()));
+        }
+        rects_.clear();
+        std::fill(seen_.begin(), seen_.end(), false);
+    }
+
+private:
+    int width_, height_;
+    std::vector<bool> seen_;
+    std::vector<QRectF> rects_;
+};
 
 }  // namespace
 
@@ -241,11 +265,11 @@ void BoardView::paintEvent(QPaintEvent*) {
 void BoardView::PaintParts(QPainter& p, const QRectF& visible) const {
     const Drawing& d = *drawing_;
     const QTransform view = ViewTransform();
-    std::vector<QRectF> boxes, dots;
+    std::vector<QRectF> boxes;
+    Dots dots(size());
     for (const bool bottom : {true, false}) {
         const PreviewInk ink = bottom ? PreviewInk::BottomPart : PreviewInk::TopPart;
         boxes.clear();
-        dots.clear();
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(ScreenPen(ink, idf::kLineStrokePx));
         p.setBrush(Fill(ink));
@@ -258,7 +282,8 @@ void BoardView::PaintParts(QPainter& p, const QRectF& visible) const {
                 continue;
             }
             const QRectF onScreen = view.mapRect(RectOf(part.box));
-            (size < kDotPx ? dots : boxes).push_back(size < kDotPx ? AtLeast(onScreen, 2) : onScreen);
+            if (size < kDotPx) dots.Add(onScreen.center());
+            else boxes.push_back(onScreen);
         }
         p.resetTransform();
         p.setRenderHint(QPainter::Antialiasing, false);
@@ -266,13 +291,9 @@ void BoardView::PaintParts(QPainter& p, const QRectF& visible) const {
             p.setPen(ScreenPen(ink, idf::kLineStrokePx, false));
             p.drawRects(boxes.data(), static_cast<int>(boxes.size()));
         }
-        if (!dots.empty()) {
-            p.setPen(Qt::NoPen);
-            QColor c = Stroke(ink);
-            c.setAlphaF(0.6f);
-            p.setBrush(c);
-            p.drawRects(dots.data(), static_cast<int>(dots.size()));
-        }
+        QColor dot = Stroke(ink);
+        dot.setAlphaF(0.6f);
+        dots.Paint(p, dot);
     }
 }
 
@@ -298,10 +319,9 @@ void BoardView::PaintMarks(QPainter& p, const QRectF& visible) const {
         p.drawLines(crosses.data(), static_cast<int>(crosses.size()));
     }
 
-    std::vector<QRectF> dots;
+    Dots dots(size());
     for (const bool unplated : {false, true}) {
         const PreviewInk ink = unplated ? PreviewInk::UnplatedHole : PreviewInk::PlatedHole;
-        dots.clear();
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(ScreenPen(ink, idf::kHoleStrokePx));
         p.setBrush(Fill(ink));
@@ -312,15 +332,10 @@ void BoardView::PaintMarks(QPainter& p, const QRectF& visible) const {
                 continue;
             const QPointF c = ToPixel(QPointF(x, y));
             const double rp = r * scale_;
-            if (rp < 1.5) dots.emplace_back(c.x() - 1, c.y() - 1, 2, 2);
+            if (rp < 1.5) dots.Add(c);
             else p.drawEllipse(c, rp, rp);
         }
-        if (!dots.empty()) {
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(Qt::NoPen);
-            p.setBrush(Stroke(ink));
-            p.drawRects(dots.data(), static_cast<int>(dots.size()));
-        }
+        dots.Paint(p, Stroke(ink));
     }
 }
 
