@@ -141,6 +141,7 @@ void ExportIDF::OpenPreview(const std::string& boardFile, const std::string& lib
         return;
     }
     preview_->Load(boardFile, libraryFile);
+    preview_->setWindowState(preview_->windowState() & ~Qt::WindowMinimized);
     preview_->show();
     preview_->raise();
     preview_->activateWindow();
