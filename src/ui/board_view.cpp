@@ -148,10 +148,17 @@ void BoardView::ShowBoard(idf::PreviewModels models) {
     d->entries.resize(d->models.library.entries.size());
     for (std::size_t i = 0; i < d->entries.size(); ++i)
         if (d->scene.entryUsed[i]) d->entries[i] = PathOf(d->models.library.entries[i].points, d->scene.entryScale[i]);
+    // Fitted, the view shows every part whole, also one that reaches past the board or a file of
+    // parts alone; a drawing of one point is shown a unit around it.
     idf::PreviewBox extent = d->scene.extent;
+    for (const PlacedPart& part : d->scene.parts) extent.Add(part.box);
     if (extent.Empty()) {
         extent.Add(0, 0);
         extent.Add(100, 100);
+    }
+    if (std::max(extent.maxX - extent.minX, extent.maxY - extent.minY) < 1e-6) {
+        extent.Add(extent.minX - 1, extent.minY - 1);
+        extent.Add(extent.maxX + 1, extent.maxY + 1);
     }
     d->extent = RectOf(extent);
     drawing_ = std::move(d);
