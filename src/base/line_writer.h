@@ -2,11 +2,16 @@
 // One output channel: assembles lines from text items and column stops, tracks its column, ends
 // lines with CR LF and buffers its output (no flush per line). A write that fails throws
 // WriteFailure, and the channel remembers it: no later write goes out, and Close reports it.
+// The file goes out the one way of file_output: closing completes it beside its target, and the
+// run then settles it (in place, kept as NAME.partial, or dropped).
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/file_output.h"
 
 namespace corvane::base {
 
@@ -36,22 +41,6 @@ inline int CharacterCount(std::string_view text) {
     return count;
 }
 
-// Where a channel's bytes go: the output file, or in tests anything that may fail.
-class ByteSink {
-public:
-    virtual ~ByteSink() = default;
-    // Writes all of bytes; false with the system's error number in error when it cannot.
-    virtual bool Write(std::string_view bytes, int& error) = 0;
-    // Completes and releases the target; false with the error number when that fails.
-    virtual bool Close(int& error) = 0;
-    // Makes what was written so far readable under the target's name; false with the error number
-    // when that fails.
-    virtual bool Flush(int& error) {
-        (void)error;
-        return true;
-    }
-};
-
 class LineWriter {
 public:
     explicit LineWriter(ColumnStops stops) : stops_(stops) {}
@@ -59,16 +48,18 @@ public:
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
-    // Creates or empties the file. Returns false when it cannot be opened for writing;
-    // OpenError() then gives the system's reason.
+    // Creates the file beside its target (a device is opened directly). Returns false when it
+    // cannot be created; OpenError() then gives the system's reason. The target is not touched
+    // until the channel is settled.
     bool Open(const std::string& path);
     const std::string& OpenError() const { return openError_; }
     // Writes to sink; name stands for it in messages.
     void OpenSink(std::unique_ptr<ByteSink> sink, std::string name);
     // Keeps everything in memory instead of a file (tests); Contents() returns it.
     void OpenInMemory();
-    // Writes what is buffered and closes; returns false when any write of this channel failed
-    // (Failure() then says which and why), also when called again after closing.
+    // Writes what is buffered and completes the file, still beside its target; returns false when
+    // any write of this channel failed (Failure() then says which and why), also when called again
+    // after closing.
     bool Close();
     bool IsOpen() const { return open_; }
     const std::string& Contents() const { return buffer_; }
@@ -82,9 +73,24 @@ public:
     void Line(std::string_view text) { Text(text).EndLine(); }
 
     int Column() const { return column_; }
-    // Puts everything written so far into the file under its own name, for a reader while the
-    // channel is still open (the completion message sends the user to the report).
+    // Hands everything written so far to the system (a device's reader sees it at once).
     void Flush();
+
+    // The file's settling, once the run knows how it ended; each closes the channel first. A
+    // channel without a file (in memory, never opened, or already settled) has nothing to settle.
+    bool HasFile() const { return sink_ != nullptr; }
+    // The name the channel was opened with, the target.
+    const std::string& Name() const { return name_; }
+    // Where the closed file can be read back before it takes the target's place.
+    std::string WorkingName() const { return sink_ ? sink_->WorkingName() : std::string(); }
+    // The file takes the target's place; false with the system's error number when it cannot, or
+    // with EIO when a write of the channel had failed (an incomplete file never replaces one).
+    bool Replace(int& error);
+    // What was written stays beside the target as NAME.partial; keptAs receives that name, empty
+    // where nothing is kept.
+    bool KeepPartial(std::string& keptAs, int& error);
+    // What was written goes; the target stays as it was.
+    void Discard();
 
 private:
     void Start();
@@ -105,21 +111,31 @@ private:
     char last_ = '\n';
 };
 
+// The outputs of a run by what they hold, in the order in which a run that reaches its end puts
+// them in place: the board file last, since it is the file a reader opens first and the one that
+// names the others, so whoever finds a new board file finds the library and report it goes with.
+// A further output of the run takes its place before Board.
+enum class OutputRole { Library, Report, Board };
+
+struct RunOutput {
+    OutputRole role;
+    LineWriter* channel;
+};
+
 // The three output files of a run by their channel numbers: board 2, library 3, report 4.
 struct OutputChannels {
     LineWriter board{ColumnStops::Guarded};
     LineWriter library{ColumnStops::Guarded};
     LineWriter report{ColumnStops::Wrap};
 
-    void FlushAll() {
-        board.Flush();
-        library.Flush();
-        report.Flush();
-    }
     void CloseAll() {
         board.Close();
         library.Close();
         report.Close();
+    }
+    // Every output of the run with its role, in channel order.
+    std::vector<RunOutput> Outputs() {
+        return {{OutputRole::Board, &board}, {OutputRole::Library, &library}, {OutputRole::Report, &report}};
     }
 };
 

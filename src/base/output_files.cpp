@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <stdexcept>
 
+#include "base/file_output.h"
 #include "base/invalid_chars.h"
 #include "base/number_format.h"
 #include "base/output_units.h"
@@ -37,26 +37,17 @@ bool HoldsControlChar(const std::string& name) {
     return std::any_of(name.begin(), name.end(), IsControlChar);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    namespace fs = std::filesystem;
-    std::error_code ec, ecA, ecB;
-    // Existing files are the same when they are one inode: hard links and symbolic links included.
-    if (fs::exists(a, ecA) && fs::exists(b, ecB)) return fs::equivalent(a, b, ec) && !ec;
-    const fs::path left = fs::weakly_canonical(fs::absolute(a, ec), ec);
-    const fs::path right = fs::weakly_canonical(fs::absolute(b, ec), ec);
-    return left == right;
-}
-
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::exists(path, ec);
-}
+// The user cancelled a save dialog: not a fault of any name, so whichever stage it ends, it ends
+// with the choosing stage's message.
+struct ChoiceCancelled : SectionStop {
+    ChoiceCancelled() : SectionStop("no file chosen") {}
+};
 
 // The choosing rule: an existing file is overwritten only when the user says so; otherwise the
-// save dialog gives a new name, and a cancelled dialog ends the stage.
+// save dialog gives a new name, and a cancelled dialog ends the run.
 void ChooseFile(ExportContext& ctx, const std::string& word, const std::string& title, const std::string& filter,
                 std::string& heldName) {
-    if (!FileExists(heldName)) return;
+    if (!OutputExists(heldName)) return;
     MsgResult answer = ctx.ui.MessageBox(word + heldName + " already exists, overwrite?", "Verify Output file",
                                          MsgIcon::None, MsgButtons::YesNo);
     if (answer == MsgResult::Yes) return;
@@ -65,7 +56,7 @@ void ChooseFile(ExportContext& ctx, const std::string& word, const std::string& 
     request.filter = filter;
     request.initialName = heldName;
     std::string chosen = ctx.ui.SaveFileDialog(request);
-    if (chosen.empty()) throw SectionStop("no file chosen");
+    if (chosen.empty()) throw ChoiceCancelled();
     heldName = chosen;
     // A chosen name is checked as the given ones were, before anything is opened under it.
     const std::string problem = OutputNamesProblem(ctx);
@@ -149,6 +140,10 @@ std::string OutputNamesProblem(const ExportContext& ctx) {
         // A NUL would cut the name short and several outputs could land in one file.
         if (HoldsControlChar(*name))
             return std::string("The ") + role + " name holds a control character: " + Printable(*name);
+        // Refused before any question, which would offer to overwrite it.
+        int error = 0;
+        if (KindOfOutputPath(*name, error) == OutputPathKind::Folder)
+            return std::string("The ") + role + " is a folder: " + *name;
     }
     for (size_t i = 0; i < 3; ++i) {
         for (size_t j = i + 1; j < 3; ++j) {
@@ -179,21 +174,31 @@ void ChooseAndOpen(ExportContext& ctx) {
     const bool solidWorks = o.SolidWorksFormat();
     std::string date;
     std::string fact;
+    bool cancelled = false;
+    auto choose = [&](const std::string& word, const std::string& title, const std::string& filter,
+                      std::string& heldName) {
+        try {
+            ChooseFile(ctx, word, title, filter, heldName);
+        } catch (const ChoiceCancelled&) {
+            cancelled = true;
+            throw;
+        }
+    };
 
     const bool chosen = CompletesOrStops([&] {
         const DateTime now = ctx.regional.Now();
         date = !solidWorks && o.ReplaceOutlineCommas() ? FormatDateTime("yyyy/mm/dd", now) : ctx.regional.ShortDate(now);
 
-        ChooseFile(ctx, "Layout file ", "Select IDF Design file for output",
-                   solidWorks ? "IDF Layout files (*.EMN) |*.EMN" : "IDF Layout files (*.BRD) |*.BRD",
-                   ctx.files.BoardFileName);
+        choose("Layout file ", "Select IDF Design file for output",
+               solidWorks ? "IDF Layout files (*.EMN) |*.EMN" : "IDF Layout files (*.BRD) |*.BRD",
+               ctx.files.BoardFileName);
         OpenChannel(ctx.out.board, ctx.files.BoardFileName, fact);
         WriteBoardHeader(ctx, date);
 
         // Without member 3 the group has no member 1 either, so the .LIB filter is the one offered.
-        ChooseFile(ctx, "Library file ", "Select IDF Library file for output",
-                   solidWorks ? "IDF Library files (*.EMP) |*.EMP" : "IDF Library files (*.LIB) |*.LIB",
-                   ctx.files.LibraryFileName);
+        choose("Library file ", "Select IDF Library file for output",
+               solidWorks ? "IDF Library files (*.EMP) |*.EMP" : "IDF Library files (*.LIB) |*.LIB",
+               ctx.files.LibraryFileName);
     });
     if (!chosen) {
         ctx.run.ContinueExport = false;
@@ -204,14 +209,15 @@ void ChooseAndOpen(ExportContext& ctx) {
     const bool opened = CompletesOrStops([&] {
         OpenChannel(ctx.out.library, ctx.files.LibraryFileName, fact);
         WriteLibraryHeader(ctx, date);
-        ChooseFile(ctx, "Report file ", "Select or type Report file name", "Report files (*.irp) |*.irp",
-                   ctx.files.ReportFileName);
+        choose("Report file ", "Select or type Report file name", "Report files (*.irp) |*.irp",
+               ctx.files.ReportFileName);
         OpenChannel(ctx.out.report, ctx.files.ReportFileName, fact);
         WriteReportOpening(ctx, date);
     });
     if (!opened) {
         ctx.run.ContinueExport = false;
-        ShowMessage(ctx, WithFact(kBadFile, fact), kAppTitle, MsgIcon::Critical);
+        if (cancelled) ShowMessage(ctx, kCancelled, kAppTitle, MsgIcon::None);
+        else ShowMessage(ctx, WithFact(kBadFile, fact), kAppTitle, MsgIcon::Critical);
     }
 }
 

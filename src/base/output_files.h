@@ -8,13 +8,14 @@
 namespace corvane::base {
 
 // Makes sure each output file may be written (overwrite question, save dialog), opens the board,
-// library and report files and writes their opening lines. Clears ContinueExport on failure; files
-// opened so far stay open for the driver to close.
+// library and report files beside their targets and writes their opening lines. Clears
+// ContinueExport on failure (a cancelled dialog says "No output file, processing cancelled"
+// whichever file it was for); files opened so far stay with their channels for the driver to drop.
 void OpenOutputFiles(base::ExportContext& ctx);
 
 // Why the held output names cannot be used, or empty when they can: a name holding a control
-// character, or two of the three outputs (or an output and designFile) that are the same file,
-// compared by resolved path and, where both exist, by device and inode.
+// character, a name that is a folder, or two of the three outputs (or an output and designFile)
+// that are the same file, compared by resolved path and, where both exist, by device and inode.
 std::string OutputNamesProblem(const base::ExportContext& ctx);
 
 // The IDF version as the header's number: "." is always its decimal point and the user's separator

@@ -14,9 +14,6 @@ std::string CompletionText(int16_t generatedShapes, int16_t libraryParts) {
 
 void ShowCompletionMessage(base::ExportContext& ctx) {
     if (ctx.run.GeneratedShapeCount <= 1) return;
-    // The message sends the user to the report while the files are still open: what is written
-    // so far is put on disk first.
-    ctx.out.FlushAll();
     try {
         base::ShowMessage(ctx, CompletionText(ctx.run.GeneratedShapeCount, ctx.run.LibraryPartCount),
                           "Completion Status Report", base::MsgIcon::Information);

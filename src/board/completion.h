@@ -13,8 +13,8 @@ namespace corvane::board {
 std::string CompletionText(int16_t generatedShapes, int16_t libraryParts);
 
 // Shows the completion message when two or more shapes were generated; one or none needs no
-// message, the report file has the line. The three files are flushed before it shows; only a
-// failed flush throws.
+// message, the report file has the line. The driver shows it once the files are in place, since
+// it sends the user to the report.
 void ShowCompletionMessage(base::ExportContext& ctx);
 
 }  // namespace corvane::board

@@ -9,7 +9,6 @@
 #include "base/number_format.h"
 #include "base/output_units.h"
 #include "base/section_stop.h"
-#include "board/completion.h"
 #include "board/drilled_holes.h"
 #include "idf/idf_limits.h"
 #include "library/library_entry.h"
@@ -304,7 +303,7 @@ void WritePlacement(base::ExportContext& ctx) {
         base::ShowMessage(ctx, "Error: Bad file name or Path", base::kAppTitle, base::MsgIcon::Critical);
         return;
     }
-    ShowCompletionMessage(ctx);
+    // The completion message follows once the driver has put the files in place.
     ctx.run.CurrentComponent = nullptr;
     ctx.ui.SetProgress(0);
 }

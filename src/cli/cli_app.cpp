@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "base/file_output.h"
 #include "base/number_format.h"
 #include "cli/console_interaction.h"
 #include "cli/idf_commands.h"
@@ -68,17 +69,21 @@ const char* const kUsage =
     "  --no-properties          no property (PROP) lines in the library file\n"
     "\n"
     "The settings file quadrill.ini beside the program is read when present, never written.\n"
-    "Exit status: 0 done, 1 the export stopped, 2 usage error, 3 no snapshot or no PCB design.\n"
+    "Exit status: 0 done, 1 the export stopped (also when standard output cannot be written),\n"
+    "2 usage error, 3 no snapshot or no PCB design.\n"
     "\n"
     "check reads an IDF board file and its library file (default: the board's name with .emp) and\n"
     "prints one line per violation of IDF as FILE:LINE: reason, then a summary. Exit status: 0 no\n"
-    "violations, 1 violations, 2 usage error, 3 a file cannot be read.\n"
+    "violations, 1 violations, 2 usage error, 3 a file cannot be read, 4 the standard output\n"
+    "cannot be written.\n"
     "preview draws what the two files hold as an SVG picture. Exit status: 0 written, 2 usage\n"
-    "error, 3 a file cannot be read or written.\n"
+    "error (also OUT naming an input), 3 a file cannot be read, 4 OUT or the standard output\n"
+    "cannot be written.\n"
     "step writes the 3D model of the two files as STEP (AP214, millimetres): the board with its\n"
     "cut-outs and holes, and every placed part's library outline extruded by its height. It prints\n"
     "what it left out, one line each, then the number of solids written. Exit status: 0 written,\n"
-    "2 usage error, 3 a file cannot be read or written.\n";
+    "2 usage error (also OUT naming an input), 3 a file cannot be read, 4 OUT or the standard output\n"
+    "cannot be written.\n";
 
 struct Flags {
     std::string design;
@@ -317,10 +322,8 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
     return kExitOk;
 }
 
-}  // namespace
-
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const CliEnvironment& env) {
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const CliEnvironment& env) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         (args.empty() ? err : out) << kUsage;
         return args.empty() ? kExitUsage : kExitOk;
@@ -353,6 +356,21 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitUsage;
     }
     return Export(flags, out, err, env);
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const CliEnvironment& env) {
+    const int status = RunCommand(args, out, err, env);
+    // What a command printed counts only once it has arrived: a full disk or a closed pipe on the
+    // standard output is never success.
+    const std::string failure = base::StreamFailure(out);
+    if (failure.empty()) return status;
+    err << "corvane-idf: cannot write standard output: " << failure << '\n';
+    const bool reader = !args.empty() && (args[0] == "check" || args[0] == "preview");
+    if (reader) return kExitNotWritten;
+    return status != kExitOk ? status : kExitStopped;
 }
 
 }  // namespace corvane::cli

@@ -1,7 +1,8 @@
 #pragma once
 // corvane-idf: exports a design snapshot to IDF from a script, with the main window's choices as
 // flags. Exit status: 0 the export ran to its end, 1 it stopped, 2 usage error, 3 no host (missing
-// or unreadable snapshot) or no PCB design.
+// or unreadable snapshot) or no PCB design; 4 (check and preview) an output or the standard output
+// could not be written.
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,9 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitStopped = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitNoDesign = 3;
+// check and preview only: what they write (the picture, the standard output) did not all arrive.
+// The export and snapshot stop with 1 for it.
+inline constexpr int kExitNotWritten = 4;
 
 struct CliEnvironment {
     const base::Regional* regional = nullptr;  // null: the process locale and the system clock

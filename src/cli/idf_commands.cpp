@@ -1,15 +1,16 @@
 #include "cli/idf_commands.h"
 
 #include <filesystem>
-#include <fstream>
 #include <new>
+#include <string_view>
 
+#include "base/export_options.h"
+#include "base/file_output.h"
 #include "cli/cli_app.h"
 #include "idf/idf_checker.h"
 #include "idf/idf_preview.h"
 #include "idf/idf_reader.h"
 #include "idf/step_writer.h"
-#include "base/export_options.h"
 
 namespace corvane::cli {
 
@@ -48,6 +49,27 @@ int Usage(const std::string& problem, std::ostream& err) {
     return kExitUsage;
 }
 
+
+// An output never takes the place of the files it is made from; true after saying so.
+bool OutputIsAnInput(const IdfArgs& a, std::ostream& err) {
+    for (const std::string* input : {&a.board, &a.library}) {
+        if (base::SameFile(a.output, *input)) {
+            err << "corvane-idf: " << a.output << " is the same file as the input " << *input
+                << "; nothing was written\n";
+            return true;
+        }
+    }
+    return false;
+}
+
+// Writes a finished output the one way every file goes out; false after saying why it failed.
+bool WriteOutput(const std::string& path, std::string_view bytes, std::ostream& err) {
+    int error = 0;
+    if (base::WriteWholeFile(path, bytes, error)) return true;
+    err << "corvane-idf: cannot write " << path << ": " << base::SystemReason(error) << '\n';
+    return false;
+}
+
 }  // namespace
 
 int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -78,8 +100,10 @@ int RunPreviewCommand(const std::vector<std::string>& args, std::ostream& out, s
     IdfArgs a;
     std::string problem = ParseIdfArgs(args, "OUT.svg", a);
     if (!problem.empty()) return Usage(problem, err);
+    if (OutputIsAnInput(a, err)) return kExitUsage;
+    std::string svg;
     try {
-        idf::WritePreviewFile(a.board, a.library, a.output);
+        svg = idf::PreviewSvgFromFiles(a.board, a.library);
     } catch (const idf::IdfReadError& e) {
         err << "corvane-idf: " << e.what() << '\n';
         return kExitNoDesign;
@@ -87,6 +111,7 @@ int RunPreviewCommand(const std::vector<std::string>& args, std::ostream& out, s
         err << "corvane-idf: not enough memory to draw the preview of " << a.board << '\n';
         return kExitNoDesign;
     }
+    if (!WriteOutput(a.output, svg, err)) return kExitNotWritten;
     out << "Preview: " << a.output << '\n';
     return kExitOk;
 }
@@ -95,18 +120,12 @@ int RunStepCommand(const std::vector<std::string>& args, std::ostream& out, std:
     IdfArgs a;
     std::string problem = ParseIdfArgs(args, "BOARD.step", a);
     if (!problem.empty()) return Usage(problem, err);
-    // The model never takes the place of the files it is made from.
-    for (const std::string* input : {&a.board, &a.library}) {
-        std::error_code ec;
-        if (std::filesystem::equivalent(a.output, *input, ec))
-            return Usage("the STEP file " + a.output + " would replace " + *input, err);
-    }
+    if (OutputIsAnInput(a, err)) return kExitUsage;
     idf::StepModel model;
     try {
         const idf::StepOptions options{std::filesystem::path(a.output).filename().string(),
                                        std::string("Drisko IDF Generator ") + base::kProgramVersion};
         model = idf::StepModelFromFiles(a.board, a.library, options);
-        idf::WriteStepFile(a.output, model.text);
     } catch (const idf::IdfReadError& e) {
         err << "corvane-idf: " << e.what() << '\n';
         return kExitNoDesign;
@@ -114,6 +133,7 @@ int RunStepCommand(const std::vector<std::string>& args, std::ostream& out, std:
         err << "corvane-idf: not enough memory to make the 3D model of " << a.board << '\n';
         return kExitNoDesign;
     }
+    if (!WriteOutput(a.output, model.text, err)) return kExitNotWritten;
     for (const idf::StepNote& note : model.notes) err << idf::FormatStepNote(note) << '\n';
     out << idf::StepSummary(model) << '\n';
     return kExitOk;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_output.h"
 #include "cli/cli_app.h"
 
 namespace {
@@ -48,5 +49,9 @@ int main(int argc, char** argv) {
     env.programDirectory = ec ? std::string(".") : exe.parent_path().string();
     env.progressOnTerminal = isatty(STDERR_FILENO) == 1;
 #endif
-    return corvane::cli::RunCli(args, std::cout, std::cerr, env);
+    // The standard output goes out the way every output does, so that a write it loses (a full
+    // disk, a closed pipe) is known, with the system's reason, before the exit status is given.
+    corvane::base::SinkStreamBuf standardOutput(corvane::base::StandardOutputSink());
+    std::ostream out(&standardOutput);
+    return corvane::cli::RunCli(args, out, std::cerr, env);
 }

@@ -1,9 +1,9 @@
 #include "cli/snapshot_command.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "base/file_output.h"
 #include "base/run_state.h"
 #include "cli/console_interaction.h"
 #include "design/running_host.h"
@@ -15,8 +15,10 @@ namespace corvane::cli {
 
 std::unique_ptr<design::Application> OpenHost(const std::string& snapshot, const CliEnvironment& env) {
     if (snapshot.empty()) return env.attachToHost ? env.attachToHost() : design::AttachToRunningHost();
+    // Only a snapshot that is not there is a host that is not running; one that is there but
+    // cannot be examined or read goes to the loader, which names the file and the reason.
     std::error_code ec;
-    if (!std::filesystem::exists(snapshot, ec)) return nullptr;  // as a host that is not running
+    if (std::filesystem::status(snapshot, ec).type() == std::filesystem::file_type::not_found) return nullptr;
     return design::LoadSnapshot(snapshot);
 }
 
@@ -27,6 +29,12 @@ int RunSnapshotCommand(const std::vector<std::string>& args, std::ostream&, std:
         return kExitUsage;
     }
     const std::string& target = args[1];
+    // The snapshot read is never the one written: the writer drops what it does not know.
+    if (args.size() == 3 && base::SameFile(target, args[2])) {
+        err << "corvane-idf: " << target << " is the same file as the snapshot read, " << args[2]
+            << "; nothing was written\n";
+        return kExitUsage;
+    }
     std::unique_ptr<design::Application> app;
     try {
         app = OpenHost(args.size() == 3 ? args[2] : std::string(), env);
@@ -46,24 +54,9 @@ int RunSnapshotCommand(const std::vector<std::string>& args, std::ostream&, std:
         err << "corvane-idf: the design could not be read from the host: " << e.what() << '\n';
         return kExitStopped;
     }
-    // Written beside the target and renamed, so a failed write leaves no half snapshot.
-    std::string partial = target + ".partial";
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        file << text.str();
-        file.close();
-        if (!file) {
-            std::error_code ec;
-            std::filesystem::remove(partial, ec);
-            err << "corvane-idf: cannot write " << target << '\n';
-            return kExitStopped;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(partial, target, ec);
-    if (ec) {
-        std::filesystem::remove(partial, ec);
-        err << "corvane-idf: cannot write " << target << '\n';
+    int error = 0;
+    if (!base::WriteWholeFile(target, text.str(), error)) {
+        err << "corvane-idf: cannot write " << target << ": " << base::SystemReason(error) << '\n';
         return kExitStopped;
     }
     return kExitOk;

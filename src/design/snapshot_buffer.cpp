@@ -91,10 +91,12 @@ std::unique_ptr<SnapshotBuffer> ReadSnapshotFile(const std::string& path) {
     fs::file_status status = fs::status(path, ec);
     if (ec && ec != std::errc::no_such_file_or_directory)
         throw SnapshotError(path + ": cannot open the file: " + ec.message());
-    if (ec || !fs::exists(status)) throw SnapshotError(path + ": cannot open the file");
+    if (ec || !fs::exists(status))
+        throw SnapshotError(path + ": cannot open the file: " +
+                            std::make_error_code(std::errc::no_such_file_or_directory).message());
     if (!fs::is_regular_file(status)) throw SnapshotError(path + ": not a regular file");
     uintmax_t size = fs::file_size(path, ec);
-    if (ec) throw SnapshotError(path + ": cannot open the file");
+    if (ec) throw SnapshotError(path + ": cannot open the file: " + ec.message());
     if (size > kMaxSnapshotBytes) throw SnapshotError(SizeLimitMessage(path, size));
 
     File file(std::fopen(path.c_str(), "rb"), &std::fclose);

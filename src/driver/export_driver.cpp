@@ -5,8 +5,10 @@
 #include "base/output_units.h"
 #include "board/areas.h"
 #include "board/board_outline.h"
+#include "board/completion.h"
 #include "board/placement.h"
 #include "base/output_files.h"
+#include "driver/output_commit.h"
 #include "idf/idf_checker.h"
 #include "idf/idf_reader.h"
 
@@ -29,19 +31,28 @@ ExportSections DefaultSections() {
 
 namespace {
 
-// Strict IDF proves its own files: the board and library files are complete on disk once closed,
-// so they are closed first, read back and checked, and the report, still open, ends with the
-// check's one line. Files the check finds fault with, or cannot read, are no strict export: the
-// run stops and says why, one line per violation as the check command prints them.
+// Strict IDF proves its own files before they take their targets' places: the board and library
+// files are completed beside their targets, read back from there and checked under the targets'
+// names, and the report, still open, ends with the check's one line. Files the check finds fault
+// with, or cannot read, are no strict export: the run stops and says why, one line per violation as
+// the check command prints them, and what was written is kept as NAME.partial.
 // A file that fails to close is not checked; the driver reports the failure with its own closing.
-void CheckOwnFiles(ExportContext& ctx) {
+// Returns whether the files may go on to take their places.
+bool CheckOwnFiles(ExportContext& ctx) {
     const bool boardClosed = ctx.out.board.Close();
     const bool libraryClosed = ctx.out.library.Close();
-    if (!boardClosed || !libraryClosed) return;
+    if (!boardClosed || !libraryClosed) return true;
+    // A channel written directly (a device) is read where it went.
+    auto readBack = [](const LineWriter& channel) {
+        const std::string working = channel.WorkingName();
+        return idf::ReadWholeFile(working.empty() ? channel.Name() : working);
+    };
     std::string summary, problem;
     try {
-        idf::IdfInput board = idf::IdfInput::FromFile(ctx.files.BoardFileName);
-        idf::IdfInput library = idf::IdfInput::FromFile(ctx.files.LibraryFileName);
+        const std::string boardText = readBack(ctx.out.board);
+        const std::string libraryText = readBack(ctx.out.library);
+        idf::IdfInput board = idf::IdfInput::FromText(boardText, ctx.files.BoardFileName);
+        idf::IdfInput library = idf::IdfInput::FromText(libraryText, ctx.files.LibraryFileName);
         const idf::CheckResult result = idf::CheckIdf(board, library, idf::kListedViolations);
         summary = idf::CheckSummary(result);
         if (result.total > 0) {
@@ -61,11 +72,9 @@ void CheckOwnFiles(ExportContext& ctx) {
                   e.what();
     }
     if (ctx.out.report.IsOpen()) ctx.out.report.Line(summary);
-    if (problem.empty()) return;
-    ctx.run.ContinueExport = false;
-    problem += "\rThe files stay as written: " + ctx.files.BoardFileName + ", " + ctx.files.LibraryFileName + ", " +
-               ctx.files.ReportFileName;
+    if (problem.empty()) return true;
     ShowMessage(ctx, problem, kStrictCheckTitle, MsgIcon::Critical);
+    return false;
 }
 
 // Strict IDF refuses a design without a board outline before any file is touched: its board file
@@ -98,16 +107,21 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
     run.ContinueExport = true;
     run.NoPartCount = 0;
     run.InvalidNamesFound = false;
+    // The completion message is shown once the files are in place; a count left from an earlier
+    // run must not show it for a run whose placement never started.
+    run.GeneratedShapeCount = 0;
     ctx.heldReportLines.clear();
+    bool opened = false;   // the files were opened and headed: from here a stop keeps what was written
     std::string reported;  // the write failure already shown
     try {
         sections.OpenOutputFiles(ctx);
+        opened = run.ContinueExport;
         if (run.ContinueExport) sections.WriteBoardOutline(ctx);
         if (run.ContinueExport) {
             if (ctx.options.chkAreas == 1) sections.WriteAreas(ctx);
             if (run.ContinueExport) sections.WritePlacement(ctx);
         }
-        if (run.ContinueExport && ctx.options.Strict()) CheckOwnFiles(ctx);
+        if (run.ContinueExport && ctx.options.Strict() && !CheckOwnFiles(ctx)) run.ContinueExport = false;
     } catch (const WriteFailure& e) {
         // No section goes on after lines were lost: the driver stops at once and says so.
         run.ContinueExport = false;
@@ -132,6 +146,17 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
         reported = channel->Failure();
         ShowMessage(ctx, reported, kWriteErrorTitle, MsgIcon::Critical);
     }
+    // Only a run that reached its end replaces anything; a stopped one leaves the targets as they
+    // were, and one that stopped while choosing its files leaves nothing at all.
+    if (run.ContinueExport) {
+        if (!PutOutputsInPlace(ctx)) run.ContinueExport = false;
+    } else if (opened) {
+        KeepWhatWasWritten(ctx);
+    } else {
+        DropOutputs(ctx);
+    }
+    // The message sends the user to the report, which is now where it says.
+    if (run.ContinueExport) board::ShowCompletionMessage(ctx);
     ctx.ui.SetPointer(kPointerDefault);
     return run.ContinueExport;
 }

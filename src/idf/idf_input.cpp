@@ -1,6 +1,7 @@
 #include "idf/idf_input.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -24,6 +25,9 @@ void HandOn(std::string_view raw, const LineHandler& handler) {
     handler(tooLong ? raw.substr(0, kMaxLineBytes) : raw, tooLong);
 }
 
+// The system's reason for the last failed call, as the messages name it.
+std::string SystemReason() { return std::strerror(errno != 0 ? errno : EIO); }
+
 }  // namespace
 
 IdfInput::IdfInput(IdfInput&&) noexcept = default;
@@ -45,9 +49,12 @@ IdfInput IdfInput::FromFile(const std::string& path, const ReadLimits& limits) {
     input.limits_.chunkBytes = std::max<std::size_t>(limits.chunkBytes, 1);
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (fs::is_directory(status)) throw IdfReadError("cannot open " + path);
+    // Each message names the file and the system's reason; a folder opens on some systems and
+    // fails only when read, so it is told apart first.
+    if (fs::is_directory(status)) throw IdfReadError("cannot open " + path + ": " + std::strerror(EISDIR));
+    errno = 0;
     input.file_ = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!*input.file_) throw IdfReadError("cannot open " + path);
+    if (!*input.file_) throw IdfReadError("cannot open " + path + ": " + SystemReason());
     // A regular file says its size: one too large is refused before a byte of it is read.
     if (fs::is_regular_file(status)) {
         input.regular_ = true;
@@ -61,9 +68,10 @@ IdfInput IdfInput::FromFile(const std::string& path, const ReadLimits& limits) {
 }
 
 size_t IdfInput::Read(std::vector<char>& chunk, std::uint64_t& read) {
+    errno = 0;
     file_->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     const size_t n = static_cast<size_t>(file_->gcount());
-    if (n == 0 && file_->bad()) throw IdfReadError("cannot read " + name_);
+    if (n == 0 && file_->bad()) throw IdfReadError("cannot read " + name_ + ": " + SystemReason());
     read += n;
     if (read > limits_.inputBytes)
         throw IdfReadError(name_ + ": reading stopped after " + SizeText(limits_.inputBytes) +
@@ -123,7 +131,7 @@ void IdfInput::Rewind() {
     if (!file_) return;
     file_->clear();
     file_->seekg(0);
-    if (!*file_) throw IdfReadError("cannot read " + name_);
+    if (!*file_) throw IdfReadError("cannot read " + name_ + ": " + SystemReason());
 }
 
 std::string IdfInput::ReadAll() {

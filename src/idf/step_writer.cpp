@@ -6,10 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <random>
 #include <utility>
 
 #include "idf/idf_reader.h"
@@ -236,42 +234,6 @@ StepModel StepModelFromFiles(const std::string& boardPath, const std::string& li
     const BoardModel board = ReadBoardText(boardText, boardPath, ignored);
     const LibraryModel library = ReadLibraryText(libraryText, libraryPath, ignored);
     return MakeStepModel(board, boardPath, library, libraryPath, options);
-}
-
-void WriteStepFile(const std::string& path, std::string_view text) {
-    // The one place the model's file goes out; the program's common output path takes it over.
-    auto fail = [&](const std::string& reason) { throw IdfReadError("cannot write " + path + ": " + reason); };
-    std::error_code ec;
-    const fs::path target(path);
-    const fs::file_status status = fs::status(target, ec);
-    if (fs::is_directory(status)) fail(std::strerror(EISDIR));
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        // A device or a pipe cannot be replaced: it is written directly.
-        std::ofstream out(target, std::ios::binary);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) fail(std::strerror(errno != 0 ? errno : EIO));
-        return;
-    }
-    fs::path temporary = target;
-    temporary += ".~" + std::to_string(std::random_device{}()) + ".tmp";
-    errno = 0;
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) fail(std::strerror(errno != 0 ? errno : EACCES));
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-        const int error = errno != 0 ? errno : EIO;
-        fs::remove(temporary, ec);
-        fail(std::strerror(error));
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        const std::string reason = ec.message();
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        fail(reason);
-    }
 }
 
 std::string FormatStepNote(const StepNote& note) {

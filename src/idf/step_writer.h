@@ -42,11 +42,6 @@ StepModel MakeStepModel(const BoardModel& board, const std::string& boardName, c
 // Reads both files and makes the model. Throws IdfReadError when a file cannot be read.
 StepModel StepModelFromFiles(const std::string& boardPath, const std::string& libraryPath, const StepOptions& options);
 
-// Puts the finished text in place: written beside the target and renamed over it, so a failure
-// leaves the file that was there; a device or pipe is written directly. Throws IdfReadError
-// naming the file and the system's reason.
-void WriteStepFile(const std::string& path, std::string_view text);
-
 // "FILE:LINE: text", or "FILE: text" for the file as a whole.
 std::string FormatStepNote(const StepNote& note);
 

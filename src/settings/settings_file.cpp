@@ -1,6 +1,5 @@
 #include "settings/settings_file.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "base/export_options.h"
+#include "base/file_output.h"
 #include "base/number_format.h"
 
 namespace corvane::settings {
@@ -52,29 +52,6 @@ std::string SettingsText(const Settings& s, const base::Regional& regional) {
     std::string text;
     for (const auto& line : lines) text += line + "\r\n";
     return text;
-}
-
-// Writes the whole text beside the target and renames it over the target, so the old file stays
-// whole until the new one is complete.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    const std::string temp = path + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
 }
 
 // Splits at CR LF, at a lone CR or at a lone LF, so a file edited by hand on any system reads the
@@ -179,8 +156,11 @@ bool WriteSettings(Settings& settings, const std::string& path, base::UserIntera
     if (!FileExists(path))
         ui.MessageBox(kFirstRunText, "Create INI File", base::MsgIcon::Information, base::MsgButtons::Ok);
     if (settings.IDFCompSeparator.empty()) settings.IDFCompSeparator.assign(1, '&');
-    if (ReplaceFile(path, SettingsText(settings, regional))) return true;
-    ui.MessageBox("The INI file cannot be updated, please check that you have access rights\rto save / edit " + path,
+    // Replaced whole or not at all: the old file stays until the new one is complete.
+    int error = 0;
+    if (base::WriteWholeFile(path, SettingsText(settings, regional), error)) return true;
+    ui.MessageBox("The INI file cannot be updated, please check that you have access rights\rto save / edit " + path +
+                      "\r" + base::SystemReason(error),
                   kAccessTitle, base::MsgIcon::Critical, base::MsgButtons::Ok);
     return false;
 }

@@ -41,9 +41,10 @@ void ApplySettings(Settings& settings, base::ExportOptions& options);
 // clears KeepOnTop. Applies to clicks in the Options window and to values read from the file.
 void LargeFontsChanged(Settings& settings);
 
-// Writes the twelve lines and the IDF strict and omit-properties lines after them (through a temporary file renamed over the old one, so a failure leaves
-// the previous file in place). Shows the first-run message when the file did not exist and the
-// access error box on failure. An empty IDFCompSeparator becomes "&" first.
+// Writes the twelve lines and the IDF strict and omit-properties lines after them, the way every output goes
+// (base/file_output: a failure leaves the previous file in place). Shows the first-run message
+// when the file did not exist and the access error box, ending with the system's reason, on
+// failure. An empty IDFCompSeparator becomes "&" first.
 bool WriteSettings(Settings& settings, const std::string& path, base::UserInteraction& ui,
                    const base::Regional& regional);
 

@@ -40,6 +40,8 @@ ExportIDF::ExportIDF(WindowEnvironment env)
 
 ExportIDF::~ExportIDF() {
     if (waiting_) QApplication::restoreOverrideCursor();
+    // Not a Qt child (it stays usable while this window is disabled): it goes with this window.
+    delete preview_.data();
 }
 
 void ExportIDF::ConnectControls() {
@@ -133,8 +135,17 @@ void ExportIDF::ShowChecked(Box box, bool checked) { CheckBox(box)->setChecked(c
 
 void ExportIDF::ShowPreviewAvailable(bool available) { cmdPreview->setVisible(available); }
 
+// One Preview window: a second click reads the files again into the window already open.
 void ExportIDF::OpenPreview(const std::string& boardFile, const std::string& libraryFile) {
-    OpenPreviewWindow(this, boardFile, libraryFile);
+    if (!preview_) {
+        preview_ = OpenPreviewWindow(this, boardFile, libraryFile);
+        return;
+    }
+    preview_->Load(boardFile, libraryFile);
+    preview_->setWindowState(preview_->windowState() & ~Qt::WindowMinimized);
+    preview_->show();
+    preview_->raise();
+    preview_->activateWindow();
 }
 
 void ExportIDF::ShowUnit(int member) {

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/file_output.h"
 #include "idf/idf_preview.h"
+#include "idf/idf_reader.h"
 #include "win32ui/export_window.h"
 #include "win32ui/win32_text.h"
 #include "window/file_filter.h"
@@ -306,10 +308,17 @@ void ExportIdfWindow::OpenPreview(const std::string& boardFile, const std::strin
     wchar_t temp[MAX_PATH + 1] = {};
     if (GetTempPathW(MAX_PATH + 1, temp) == 0) return;
     const std::filesystem::path picture = std::filesystem::path(temp) / "corvane-idf-preview.svg";
+    std::string svg;
     try {
-        idf::WritePreviewFile(boardFile, libraryFile, Utf8(picture.wstring()));
+        svg = idf::PreviewSvgFromFiles(boardFile, libraryFile);
     } catch (const std::exception& e) {
         MessageBox(e.what(), "Preview", base::MsgIcon::Information, base::MsgButtons::Ok);
+        return;
+    }
+    const std::string pictureName = Utf8(picture.wstring());
+    if (int error = 0; !base::WriteWholeFile(pictureName, svg, error)) {
+        MessageBox("Cannot write " + pictureName + ": " + base::SystemReason(error), "Preview", base::MsgIcon::Information,
+                   base::MsgButtons::Ok);
         return;
     }
     ShellExecuteW(hwnd_, L"open", picture.wstring().c_str(), nullptr, nullptr, SW_SHOWNORMAL);

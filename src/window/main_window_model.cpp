@@ -190,8 +190,12 @@ void MainWindowModel::Load(const HostSource& source) {
 // connection. A snapshot that cannot be loaded has said why; the host message would only repeat it.
 void MainWindowModel::Connect(const HostSource& source) {
     design::Application* app = source.runningHost;
+    // Only a snapshot that is not there stands for a host that is not running; one that is there
+    // but cannot be examined or read says so, with the reason, through the loader.
     std::error_code ec;
-    if (!app && !source.snapshotPath.empty() && std::filesystem::exists(source.snapshotPath, ec)) {
+    const bool snapshotThere = !source.snapshotPath.empty() &&
+        std::filesystem::status(source.snapshotPath, ec).type() != std::filesystem::file_type::not_found;
+    if (!app && snapshotThere) {
         if (!LoadSnapshotHost(source.snapshotPath)) return;
         app = snapshotHost_.get();
     }

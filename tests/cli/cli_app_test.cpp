@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include "cli/cli_app.h"
 
@@ -141,17 +146,25 @@ TEST(CommandLine, SixteenBitLimitsStopTheExportNotTheLoader) {
     }
     std::string many = Write(dir / "many.json", R"({"host": {"version": "5.1.23"}, "design": {"name": "/b/many.pcb",
         "board": [[0,0,0],[100,0,0],[0,0,1]], "components": [)" + components + "]}}");
-    Result r = Cli({"export", many, "--out-dir", (dir / "out").string(), "--no-autogen"});
+    const fs::path out = dir / "out";
+    // What the stopped run wrote stays beside the targets, named on the lines after the stop.
+    auto kept = [&](const std::string& base) {
+        return "Corvane Cadstar-IDF Translator: Nothing was replaced. What the export wrote is kept as:\n" +
+               (out / (base + ".emn.partial")).string() + "\n" + (out / (base + ".emp.partial")).string() + "\n" +
+               (out / (base + ".irp.partial")).string() + "\n";
+    };
+    Result r = Cli({"export", many, "--out-dir", out.string(), "--no-autogen"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "OLE Read Error: An error occurred  reading component information\n");
+    EXPECT_EQ(r.err, "OLE Read Error: An error occurred  reading component information\n" + kept("many"));
 
     std::string points;
     for (int i = 0; i < 40000; ++i) points += (i ? ",[" : "[") + std::to_string(i) + ",0,0]";
     std::string big = Write(dir / "big.json", R"({"host": {"version": "5.1.23"}, "design": {"name": "/b/big.pcb",
         "board": [)" + points + "]}}");
-    r = Cli({"export", big, "--out-dir", (dir / "out").string()});
+    r = Cli({"export", big, "--out-dir", out.string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Read Error: An error occured reading the Board Outline\n");
+    EXPECT_EQ(r.err, "Read Error: An error occured reading the Board Outline\n" + kept("big"));
+    EXPECT_FALSE(fs::exists(out / "big.emn"));
 }
 
 }  // namespace
@@ -159,7 +172,8 @@ TEST(CommandLine, SixteenBitLimitsStopTheExportNotTheLoader) {
 namespace {
 
 // A full disk is a write failure, not a read error: the run says which file and why, on a line of
-// its own, and exits 1.
+// its own, and exits 1. The device took what it took; the other two files stay beside their
+// targets.
 TEST(CommandLine, WriteFailureNamesTheFileAndTheReason) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
     fs::path dir = Scratch("full");
@@ -169,7 +183,10 @@ TEST(CommandLine, WriteFailureNamesTheFileAndTheReason) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Verify Output file: Layout file /dev/full already exists, overwrite? Yes (--overwrite)\n"
                      "No Components: No components in design\n"
-                     "Write Error: An error occurred writing /dev/full: No space left on device\n");
+                     "Write Error: An error occurred writing /dev/full: No space left on device\n"
+                     "Corvane Cadstar-IDF Translator: Nothing was replaced. What the export wrote is kept as:\n" +
+                         (dir / "m.emp.partial").string() + "\n" + (dir / "m.irp.partial").string() + "\n");
+    EXPECT_FALSE(fs::exists(dir / "m.emp"));
 }
 
 }  // namespace
@@ -345,10 +362,13 @@ TEST(CommandLine, StrictStopsWithoutAnOutlineOrWhenItsFilesFailTheCheck) {
     EXPECT_NE(stopped.err.find("IDF Check Error: The IDF check of the files just written found 1 violation: they are "
                                "not what a conforming IDF reader accepts, and the export stopped.\n" +
                                board + ":17: no library entry for \"FIDUCIAL\" \"FID\" (placed as FID1)\n"
-                               "The files stay as written: " + board + ", "),
+                               "Corvane Cadstar-IDF Translator: Nothing was replaced. What the export wrote is kept as:\n" + board +
+                                   ".partial\n"),
               std::string::npos)
         << stopped.err;
     EXPECT_EQ(stopped.out, "");
+    EXPECT_FALSE(fs::exists(out / "fid.emn"));
+    EXPECT_TRUE(fs::exists(out / "fid.emn.partial"));
 }
 
 // --no-properties leaves every PROP line out of the library file, strict or not.
@@ -370,3 +390,39 @@ TEST(CommandLine, NoPropertiesLeavesOutEveryPropertyLine) {
 }
 
 }  // namespace
+
+#ifdef CORVANE_IDF_PROGRAM
+namespace {
+
+// What a command prints counts only once it has arrived: a standard output that cannot take it is
+// never success. check and preview say so with a status of their own, the export with its stop.
+TEST(CommandLine, AStandardOutputThatCannotBeWrittenIsNoSuccess) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    fs::path dir = Scratch("stdout");
+    const std::string snap = Write(dir / "mini.json", kMinimalDesign);
+    ASSERT_EQ(Cli({"export", snap, "--out-dir", dir.string()}).status, 0);
+    const std::string board = (dir / "mini.emn").string();
+    const struct Row {
+        std::string args;
+        int status;
+    } rows[] = {
+        {"check '" + board + "'", 4},
+        {"preview '" + board + "' -o '" + (dir / "mini.svg").string() + "'", 4},
+        {"export '" + snap + "' --out-dir '" + dir.string() + "' --overwrite", 1},
+        {"--version", 1},
+    };
+    const std::string errors = (dir / "errors.txt").string();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args);
+        const int result =
+            std::system(("'" CORVANE_IDF_PROGRAM "' " + row.args + " > /dev/full 2> '" + errors + "'").c_str());
+        ASSERT_TRUE(WIFEXITED(result));
+        EXPECT_EQ(WEXITSTATUS(result), row.status);
+        const std::string text = ReadAll(errors);
+        EXPECT_NE(text.find("corvane-idf: cannot write standard output: No space left on device\n"), std::string::npos)
+            << text;
+    }
+}
+
+}  // namespace
+#endif

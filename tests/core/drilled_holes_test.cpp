@@ -308,7 +308,8 @@ TEST(CompletionMessage, ShownOnlyForTwoOrMoreGeneratedShapes) {
     }
 }
 
-TEST(CompletionMessage, PlacementWithTwoGeneratedShapesEndsWithIt) {
+// The placement leaves the counts for the message; the driver shows it once the files are in place.
+TEST(CompletionMessage, PlacementCountsTheGeneratedShapesForIt) {
     TestExport t;
     t.options.chkWrapNames = 0;
     for (const char* name : {"U1", "U2", "U3"}) {
@@ -323,8 +324,7 @@ TEST(CompletionMessage, PlacementWithTwoGeneratedShapesEndsWithIt) {
     WritePlacement(t.ctx);
     EXPECT_EQ(t.run.GeneratedShapeCount, 2);
     EXPECT_EQ(t.run.LibraryPartCount, 3);
-    ASSERT_EQ(t.ui.messages.size(), 1u);
-    EXPECT_EQ(t.ui.messages[0].text, "Auto-generated 2 of 3 part types\r\rPlease view the report file for details");
+    EXPECT_TRUE(t.ui.messages.empty());
 }
 
 }  // namespace

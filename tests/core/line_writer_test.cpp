@@ -53,12 +53,17 @@ TEST(LineWriter, PointLineLayout) {
                         "0\r\n");
 }
 
-TEST(LineWriter, WritesThroughToAFileOnlyWhenClosedOrFull) {
+// The file is complete when closed, and takes its target's name only when the run puts it there.
+TEST(LineWriter, WritesTheWholeFileAndPutsItInPlaceOnlyWhenAsked) {
     std::string path = testing::TempDir() + "line_writer_test.txt";
+    std::remove(path.c_str());
     LineWriter w(ColumnStops::Wrap);
     ASSERT_TRUE(w.Open(path));
     for (int i = 0; i < 20000; ++i) w.Line("0123456789");
     EXPECT_TRUE(w.Close());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    int error = 0;
+    ASSERT_TRUE(w.Replace(error)) << SystemReason(error);
     std::FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     std::fseek(f, 0, SEEK_END);

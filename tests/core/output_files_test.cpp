@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/export_driver.h"
+#include "driver/output_commit.h"
 #include "base/output_files.h"
 #include "test_support.h"
 
@@ -35,6 +37,21 @@ void WriteFile(const fs::path& path, const std::string& text) {
     out << text;
 }
 
+// Every file of a folder with its content.
+std::map<std::string, std::string> Listing(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir))
+        files[entry.path().filename().string()] = entry.is_directory() ? "(folder)" : ReadFile(entry.path());
+    return files;
+}
+
+// The choosing and opening as a whole run settles them: the sections after it write nothing.
+bool RunOpeningOnly(TestExport& e) {
+    ExportSections sections = DefaultSections();
+    sections.WriteBoardOutline = sections.WriteAreas = sections.WritePlacement = [](ExportContext&) {};
+    return RunExport(e.ctx, sections);
+}
+
 // Real files in a directory of their own; the export's held names point into it.
 class OutputFilesTest : public testing::Test {
 protected:
@@ -53,9 +70,11 @@ protected:
         e.files.ReportFileName = Path("demo.irp");
     }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
-    // Closes the channels as the driver does and reads what reached the disk.
+    // Closes the channels and puts the files in place as the driver does at the end of a run,
+    // then reads what reached the disk.
     std::string Read(const std::string& name) {
         t.out.CloseAll();
+        EXPECT_TRUE(PutOutputsInPlace(t.ctx));
         return ReadFile(dir / name);
     }
     std::string ReportOpening(const std::string& board, const std::string& library,
@@ -117,9 +136,7 @@ TEST_F(OutputFilesTest, BoardHeaderFields) {
         e.options.IDFUnits = row.units;
         e.options.IDFFormat = row.format;
         e.host.DesignFileName = row.designFile;
-        OpenOutputFiles(e.ctx);
-        e.out.CloseAll();
-        EXPECT_TRUE(e.run.ContinueExport);
+        EXPECT_TRUE(RunOpeningOnly(e));
         EXPECT_EQ(ReadFile(dir / "demo.emn"), ".HEADER" + kEol + row.line2 + kEol + row.line3 + kEol + ".END_HEADER" + kEol);
         const std::string date = row.format == 4 ? "2026/12/13" : "13/12/2026";
         EXPECT_EQ(ReadFile(dir / "demo.emp"), ".HEADER" + kEol + "LIBRARY_FILE " + row.syntax +
@@ -128,22 +145,17 @@ TEST_F(OutputFilesTest, BoardHeaderFields) {
     }
 }
 
+// The board header fails at its second line: the run ends while its files are chosen, so nothing
+// of it stays, the ".HEADER" already written included.
 TEST_F(OutputFilesTest, VersionTextThatIsNoNumberStopsAfterHeaderLine) {
     for (const char* syntax : {"abc", "", "2,5"}) {  // "2,5" is no number where the separator is "."
         SCOPED_TRACE(syntax);
         TestExport e('.', false);
         UseNames(e);
-        fs::remove(dir / "demo.emn");
-        fs::remove(dir / "demo.emp");
         e.options.IDFSyntax = syntax;
-        OpenOutputFiles(e.ctx);
-        e.out.CloseAll();
-        EXPECT_EQ(ReadFile(dir / "demo.emn"), ".HEADER" + kEol);
-        EXPECT_FALSE(fs::exists(dir / "demo.emp"));
-        ASSERT_EQ(e.ui.messages.size(), 1u);
-        EXPECT_EQ(e.ui.messages[0].text, kCancelled);
-        EXPECT_EQ(e.ui.messages[0].icon, MsgIcon::None);
-        EXPECT_FALSE(e.run.ContinueExport);
+        EXPECT_FALSE(RunOpeningOnly(e));
+        EXPECT_TRUE(fs::is_empty(dir));
+        EXPECT_EQ(e.ui.messages, (std::vector<test::RecordedMessage>{test::Msg(kCancelled, kAppTitle, MsgIcon::None)}));
     }
 }
 
@@ -167,7 +179,8 @@ TEST_F(OutputFilesTest, EachHeaderTakesItsOwnTime) {
 }
 
 // Every file exists; one of them gets an answer other than Yes. The questions come in file order,
-// one per existing file, and a cancelled dialog fails the stage the file belongs to.
+// one per existing file. A cancelled dialog is no error, whichever file it was for: the run ends
+// with the choosing stage's message and leaves every file as it was.
 TEST_F(OutputFilesTest, ChoosingRuleForEachFile) {
     struct FileInfo {
         const char* name;
@@ -182,8 +195,8 @@ TEST_F(OutputFilesTest, ChoosingRuleForEachFile) {
          kCancelled, MsgIcon::None},
         {"demo.emp", "Library file ", "Select IDF Library file for output", "IDF Library files (*.EMP) |*.EMP",
          kCancelled, MsgIcon::None},
-        {"demo.irp", "Report file ", "Select or type Report file name", "Report files (*.irp) |*.irp", kBadFile,
-         MsgIcon::Critical},
+        {"demo.irp", "Report file ", "Select or type Report file name", "Report files (*.irp) |*.irp", kCancelled,
+         MsgIcon::None},
     };
     enum class Answer { Yes, NewName, Cancel };
     for (int target = 0; target < 3; ++target) {
@@ -198,8 +211,8 @@ TEST_F(OutputFilesTest, ChoosingRuleForEachFile) {
             const std::string newName = Path("new_" + std::string(files[target].name));
             if (answer == Answer::NewName) e.ui.dialogAnswers.push_back(newName);
 
-            OpenOutputFiles(e.ctx);
-            e.out.CloseAll();
+            const std::map<std::string, std::string> before = Listing(dir);
+            EXPECT_EQ(RunOpeningOnly(e), answer != Answer::Cancel);
 
             const int asked = answer == Answer::Cancel ? target + 1 : 3;
             ASSERT_EQ(e.ui.messages.size(), static_cast<size_t>(asked + (answer == Answer::Cancel ? 1 : 0)));
@@ -221,11 +234,8 @@ TEST_F(OutputFilesTest, ChoosingRuleForEachFile) {
             if (answer == Answer::Cancel) {
                 EXPECT_EQ(e.ui.messages.back(), test::Msg(files[target].failure, kAppTitle, files[target].icon));
                 EXPECT_FALSE(e.run.ContinueExport);
-                // The file not to be overwritten is left as it was; files before it were written.
-                EXPECT_EQ(ReadFile(dir / files[target].name), "old\r\n");
-                for (int i = 0; i < target; ++i) {
-                    EXPECT_EQ(ReadFile(dir / files[i].name).substr(0, 9), ".HEADER\r\n");
-                }
+                // Nothing on disk changed: no file replaced, none beside them.
+                EXPECT_EQ(Listing(dir), before);
                 EXPECT_EQ(*held[target], Path(files[target].name));
                 continue;
             }
@@ -255,7 +265,7 @@ TEST_F(OutputFilesTest, NameThatCannotBeOpenedFailsItsStage) {
     // The stage's own message, then the file and the system's reason where a file could not be made.
     const std::string cancelledMissing = std::string(kCancelled) + "\r" + missing + ": No such file or directory";
     const std::string badMissing = std::string(kBadFile) + "\r" + missing + ": No such file or directory";
-    const std::string badFolder = std::string(kBadFile) + "\r" + dir.string() + ": Is a directory";
+    const std::string folder = "The Report file is a folder: " + dir.string();
     const Row rows[] = {
         {"board in a missing directory", [&](TestExport& e) { e.files.BoardFileName = missing; }, cancelledMissing,
          MsgIcon::None},
@@ -264,7 +274,8 @@ TEST_F(OutputFilesTest, NameThatCannotBeOpenedFailsItsStage) {
          MsgIcon::Critical},
         {"report in a missing directory", [&](TestExport& e) { e.files.ReportFileName = missing; }, badMissing,
          MsgIcon::Critical},
-        {"report names a directory", [&](TestExport& e) { e.files.ReportFileName = dir.string(); }, badFolder,
+        // Refused before the question that would offer to overwrite it.
+        {"report names a directory", [&](TestExport& e) { e.files.ReportFileName = dir.string(); }, folder,
          MsgIcon::Critical},
         {"design name fails", [](TestExport& e) { e.design().fails.FailOn("Name"); }, kBadFile, MsgIcon::Critical},
     };
@@ -273,12 +284,10 @@ TEST_F(OutputFilesTest, NameThatCannotBeOpenedFailsItsStage) {
         TestExport e('.', false);
         UseNames(e);
         row.setup(e);
-        e.ui.answers.push_back(MsgResult::Yes);  // the directory named as a report file exists
-        OpenOutputFiles(e.ctx);
-        e.out.CloseAll();
-        ASSERT_FALSE(e.ui.messages.empty());
-        EXPECT_EQ(e.ui.messages.back(), test::Msg(row.message, kAppTitle, row.icon));
-        EXPECT_FALSE(e.run.ContinueExport);
+        EXPECT_FALSE(RunOpeningOnly(e));
+        // One message, no question; the files opened before the failing one are gone too.
+        EXPECT_EQ(e.ui.messages, (std::vector<test::RecordedMessage>{test::Msg(row.message, kAppTitle, row.icon)}));
+        EXPECT_TRUE(fs::is_empty(dir));
     }
 }
 

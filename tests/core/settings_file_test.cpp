@@ -173,7 +173,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeWrittenShowsTheAccessErrorAndTheReadEr
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].title, "Create INI File");
     EXPECT_EQ(ui.messages[1].text, "The INI file cannot be updated, please check that you have access rights\r"
-                                   "to save / edit " + unreachable);
+                                   "to save / edit " + unreachable + "\rNo such file or directory");
     EXPECT_EQ(ui.messages[1].title, "File Access Error");
     EXPECT_EQ(ui.messages[1].icon, base::MsgIcon::Critical);
 

@@ -352,7 +352,7 @@ protected:
 
 TEST_F(SnapshotFiles, RefusesFilesThatCannotBeSnapshots) {
     std::string missing = (dir_ / "missing.json").string();
-    EXPECT_EQ(ErrorOf(missing), missing + ": cannot open the file");
+    EXPECT_EQ(ErrorOf(missing), missing + ": cannot open the file: No such file or directory");
     EXPECT_EQ(ErrorOf(dir_.string()), dir_.string() + ": not a regular file");
 
     // A 2 GB file is refused from its size alone (sparse here, so the test writes nothing).

@@ -328,7 +328,7 @@ TEST(CheckCommand, PrintsViolationsAndExitsByResult) {
     {
         std::ostringstream out, err;
         EXPECT_EQ(corvane::cli::RunCli({"check", bad}, out, err, env), 3);  // no bad.emp
-        EXPECT_EQ(err.str(), "corvane-idf: cannot open " + (dir / "bad.emp").string() + "\n");
+        EXPECT_EQ(err.str(), "corvane-idf: cannot open " + (dir / "bad.emp").string() + ": No such file or directory\n");
     }
     {
         std::ostringstream out, err;

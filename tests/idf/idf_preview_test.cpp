@@ -2,13 +2,16 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../preview/preview_cases.h"
 #include "cli/cli_app.h"
+#include "file_size_limit.h"
 #include "idf/idf_model.h"
 #include "idf/idf_preview.h"
 #include "idf/idf_reader.h"
@@ -16,6 +19,7 @@
 
 namespace {
 
+namespace test = corvane::test;
 using corvane::idf::ReadWholeFile;
 
 // The picture of each case equals its golden SVG byte for byte. With CORVANE_UPDATE_PREVIEW set the
@@ -45,10 +49,11 @@ TEST(PreviewSvg, DrawsArcsSidesHolesAndMissingEntries) {
     EXPECT_NE(svg.find("L60 30A15 15 0 0 1 45 45"), std::string::npos);
     EXPECT_NE(svg.find("L10 20A7.071068 7.071068 0 0 0 20 20"), std::string::npos);
     EXPECT_NE(svg.find("M49 15A4 4 0 1 1 41 15A4 4 0 1 1 49 15Z"), std::string::npos);
-    // The library in THOU is drawn in the board's MM; the bottom part is mirrored after turning.
+    // The library in THOU is drawn in the board's MM. The bottom part is turned by its 30 degrees
+    // and then mirrored about its own y axis: its x axis points to (-cos 30, sin 30).
     EXPECT_NE(svg.find("M-1.524 -0.508L1.524 -0.508"), std::string::npos);
-    EXPECT_NE(svg.find("transform=\"translate(30 20) rotate(30)\""), std::string::npos);
-    EXPECT_NE(svg.find("transform=\"translate(30 20) rotate(30) scale(-1 1)\""), std::string::npos);
+    EXPECT_NE(svg.find("transform=\"matrix(0.8660254 0.5 -0.5 0.8660254 30 20)\""), std::string::npos);
+    EXPECT_NE(svg.find("transform=\"matrix(-0.8660254 0.5 0.5 0.8660254 30 20)\""), std::string::npos);
     EXPECT_EQ(Count(svg, "<circle cx="), 3u);
     EXPECT_NE(svg.find(">unplated hole</text>"), std::string::npos);
     EXPECT_NE(svg.find(">plated hole</text>"), std::string::npos);
@@ -162,7 +167,52 @@ TEST(PreviewCommand, WritesTheSvgOrSaysWhyNot) {
     EXPECT_EQ(corvane::cli::RunCli({"preview", c.board, "-o", out}, o, e, env), 0);  // handmade.emp beside it
     EXPECT_EQ(corvane::cli::RunCli({"preview", c.board}, o, e, env), 2);
     EXPECT_EQ(corvane::cli::RunCli({"preview", c.board + ".none", "-o", out}, o, e, env), 3);
-    EXPECT_EQ(corvane::cli::RunCli({"preview", c.board, "-o", "/nonexistent-dir/x.svg"}, o, e, env), 3);
+    EXPECT_EQ(corvane::cli::RunCli({"preview", c.board, "-o", "/nonexistent-dir/x.svg"}, o, e, env), 4);
+}
+
+// The picture never takes the place of a file it is drawn from, however that file is named; and a
+// picture that cannot be written whole leaves the one before it, with its own exit status.
+TEST(PreviewCommand, NeverReplacesItsInputsNorAPictureItCannotFinish) {
+    namespace fs = std::filesystem;
+    const auto c = corvane::test::PreviewCases().back();
+    const fs::path dir = fs::path(testing::TempDir()) / "preview-inputs";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string board = (dir / "board.emn").string(), library = (dir / "board.emp").string();
+    fs::copy_file(c.board, board);
+    fs::copy_file(c.library, library);
+    fs::create_hard_link(library, dir / "linked.svg");
+    struct Row {
+        std::string output, input;
+    };
+    std::vector<Row> rows = {{board, board}, {(dir / "." / "board.emp").string(), library},
+                             {(dir / "linked.svg").string(), library}};
+#ifndef _WIN32
+    fs::create_symlink("board.emn", dir / "symlinked.svg");
+    rows.push_back({(dir / "symlinked.svg").string(), board});
+#endif
+    corvane::cli::CliEnvironment env;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.output);
+        std::ostringstream o, e;
+        EXPECT_EQ(corvane::cli::RunCli({"preview", board, "-o", row.output}, o, e, env), 2);
+        EXPECT_EQ(e.str(), "corvane-idf: " + row.output + " is the same file as the input " + row.input +
+                               "; nothing was written\n");
+        EXPECT_EQ(ReadWholeFile(board), ReadWholeFile(c.board));
+        EXPECT_EQ(ReadWholeFile(library), ReadWholeFile(c.library));
+    }
+#ifndef _WIN32
+    // A disk that fills on the way.
+    const std::string picture = (dir / "picture.svg").string();
+    std::ofstream(picture, std::ios::binary) << "the previous picture";
+    std::ostringstream o, e;
+    int status = 0;
+    test::WithFileSizeLimit(1024, [&] { status = corvane::cli::RunCli({"preview", board, "-o", picture}, o, e, env); });
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(e.str(), "corvane-idf: cannot write " + picture + ": File too large\n");
+    EXPECT_EQ(o.str(), "");
+    EXPECT_EQ(ReadWholeFile(picture), "the previous picture");
+#endif
 }
 
 }  // namespace

@@ -78,12 +78,13 @@ TEST_F(StepCommand, RefusesWhatItCannotDo) {
         {{}, 2, "corvane-idf: step needs a board file\nTry 'corvane-idf --help'.\n"},
         {{board}, 2, "corvane-idf: step needs -o BOARD.step\nTry 'corvane-idf --help'.\n"},
         {{board, "-o", board}, 2,
-         "corvane-idf: the STEP file " + board + " would replace " + board + "\nTry 'corvane-idf --help'.\n"},
+         "corvane-idf: " + board + " is the same file as the input " + board + "; nothing was written\n"},
         {{board, "-o", Path("board.emp")}, 2,
-         "corvane-idf: the STEP file " + Path("board.emp") + " would replace " + Path("board.emp") +
-             "\nTry 'corvane-idf --help'.\n"},
-        {{Path("none.emn"), "-o", Path("x.step")}, 3, "corvane-idf: cannot open " + Path("none.emn") + "\n"},
-        {{board, "-o", dir_.string()}, 3,
+         "corvane-idf: " + Path("board.emp") + " is the same file as the input " + Path("board.emp") +
+             "; nothing was written\n"},
+        {{Path("none.emn"), "-o", Path("x.step")}, 3,
+         "corvane-idf: cannot open " + Path("none.emn") + ": " + std::strerror(ENOENT) + "\n"},
+        {{board, "-o", dir_.string()}, 4,
          "corvane-idf: cannot write " + dir_.string() + ": " + std::strerror(EISDIR) + "\n"},
     };
     for (const Row& r : rows) {

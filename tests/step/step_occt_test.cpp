@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/file_output.h"
 #include "cli/cli_app.h"
 #include "idf/idf_checker.h"
 #include "idf/idf_reader.h"
@@ -173,7 +174,8 @@ void OcctReadBack::ReadBack() {
         ExpectFromFiles(c);
         c.step = (dir / (c.name + ".step")).string();
         const auto model = corvane::idf::StepModelFromFiles(c.board, c.library, {c.name + ".step", "test"});
-        corvane::idf::WriteStepFile(c.step, model.text);
+        int error = 0;
+        EXPECT_TRUE(corvane::base::WriteWholeFile(c.step, model.text, error)) << c.step;
         script += "ReadStep D " + c.step + "\nputs \"CASE " + c.name + "\"\nset top [lindex [XGetFreeShapes D] 0]\n"
                   "for {set i 1} {1} {incr i} {\n"
                   "  if {[catch {GetName D $top:$i} name]} break\n"

@@ -76,9 +76,13 @@ GoldenOutput RunGoldenCase(const std::string& name, const std::string& outRoot,
     std::ostringstream stdoutText, stderrText;
     int status = cli::RunCli(args, stdoutText, stderrText, env);
     GoldenOutput actual = {{"run.log", "exit " + std::to_string(status) + "\n" + stderrText.str()}};
-    for (const char* file : {"board.emn", "library.emp", "report.irp"})
-        if (fs::exists(out / file)) actual[file] = ReadWholeFile(out / file);
+    AddWrittenFiles(out, actual);
     return actual;
+}
+
+void AddWrittenFiles(const fs::path& out, GoldenOutput& actual) {
+    for (const auto& entry : fs::directory_iterator(out))
+        actual[entry.path().filename().string()] = ReadWholeFile(entry.path());
 }
 
 void ExpectGolden(const std::string& name, const GoldenOutput& actual) {

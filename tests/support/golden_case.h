@@ -6,7 +6,9 @@
 //   design.json   the snapshot (or a file "design" holding a path relative to the repository root)
 //   args          command-line flags, one per line (blank lines and lines starting with # skipped)
 //   separator     optional: the decimal separator of the injected regional settings (default ".")
-//   expected/     board.emn, library.emp, report.irp and run.log (exit status, then the messages)
+//   expected/     run.log (exit status, then the messages) and every file the run left in its output
+//                 folder: board.emn, library.emp and report.irp, or for a run that stopped their
+//                 NAME.partial files
 // The export runs with a fixed clock and injected regional settings. To accept a deliberate change,
 // run the tests with CORVANE_UPDATE_GOLDEN=1 and review the diff of expected/.
 
@@ -29,6 +31,9 @@ std::string ReadWholeFile(const std::filesystem::path& path);
 
 // The files one run wrote, by expected name (board.emn, library.emp, report.irp, run.log).
 using GoldenOutput = std::map<std::string, std::string>;
+
+// Every file the run left in its output folder out, by its name: a stray file fails the case.
+void AddWrittenFiles(const std::filesystem::path& out, GoldenOutput& actual);
 
 // Exports the case into outRoot/NAME. With `attach` the design comes from the host it gives, and
 // the command line names no snapshot; without it the case's snapshot is named.

@@ -23,6 +23,7 @@
 #include "design/snapshot_loader.h"
 #include "test_support.h"
 #include "ui/about_window.h"
+#include "ui/board_view.h"
 #include "ui/export_window.h"
 #include "ui/options_window.h"
 #include "ui/preview_window.h"
@@ -416,10 +417,16 @@ void ExportWindowTest::startProcessingWritesSettingsAndOutputFiles() {
     // The export ran to its end: the preview of its files opens in a window of its own.
     QVERIFY(!preview->isHidden());
     preview->click();
-    auto* previewWindow = f.window->findChild<ui::PreviewWindow*>();
-    QVERIFY(previewWindow && previewWindow->isVisible());
-    QVERIFY(previewWindow->Svg().startsWith("<?xml") || previewWindow->Svg().contains("<svg"));
+    ui::PreviewWindow* previewWindow = f.window->Preview();
+    QVERIFY(previewWindow && previewWindow->isVisible() && previewWindow->View()->HasBoard());
+    QVERIFY(!previewWindow->parent());  // not a child: usable while Options or About disables this window
+    // One Preview window: a second click reads the files again into it, fitted.
+    previewWindow->View()->ZoomBy(3);
+    preview->click();
+    QCOMPARE(f.window->Preview(), previewWindow);
+    QVERIFY(previewWindow->View()->Fitted() && previewWindow->isVisible());
     previewWindow->close();
+    QTRY_VERIFY(!f.window->Preview());
 
     const QByteArray settings = ReadAll(f.Path("quadrill.ini"));
     QVERIFY(settings.startsWith("Control file for Cadstar - IDF Translator version 5.1.2\r\n"

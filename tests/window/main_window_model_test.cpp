@@ -273,7 +273,13 @@ TEST_F(WindowModelTest, OpenDesignSnapshotWhenNoHostIsReached) {
         {"a broken snapshot given", Path("broken.json"), "", false, {"Corvane Cadstar-IDF Translator"}, false},
         {"a good snapshot given", Path("chosen.json"), "", false, {}, true},
     };
-    for (const Row& row : rows) {
+    std::vector<Row> all(std::begin(rows), std::end(rows));
+#ifndef _WIN32  // a symbolic link needs a privilege on Windows that a test does not have
+    // There but not to be examined: said with the reason, not taken for a host that is not running.
+    std::filesystem::create_symlink("loop.json", dir / "loop.json");
+    all.push_back({"a snapshot that cannot be examined", Path("loop.json"), "", false, {"Corvane Cadstar-IDF Translator"}, false});
+#endif
+    for (const Row& row : all) {
         SCOPED_TRACE(row.name);
         ui.messages.clear();
         view.openDialogs.clear();
@@ -294,7 +300,8 @@ TEST_F(WindowModelTest, OpenDesignSnapshotWhenNoHostIsReached) {
             EXPECT_EQ(view.texts[Field::IDFLayer], "Silk Top");
         }
         if (!row.titles.empty() && row.titles.back() == base::kAppTitle) {  // the loader's message names the file
-            EXPECT_NE(ui.messages.back().text.find("broken.json"), std::string::npos);
+            const std::string& named = row.given.empty() ? row.chosen : row.given;
+            EXPECT_EQ(ui.messages.back().text.rfind(named, 0), 0u) << ui.messages.back().text;
         }
     }
 }
@@ -404,8 +411,9 @@ TEST_F(WindowModelTest, SaveDialogAfterNoOpensInTheHeldNamesFolder) {
     EXPECT_EQ(view.texts[Field::IDFDesignFile], Path("other.emn"));
 }
 
-// The completion message sends the user to the report: it is complete on disk when the message
-// shows, not only after the files are closed.
+// The completion message sends the user to the report: it is complete on disk, in its place, when
+// the message shows. In strict IDF the check adds its line to the report after the last section,
+// so the message must wait for the end of the run.
 TEST_F(WindowModelTest, ReportIsOnDiskWhenTheCompletionMessageShows) {
     struct ReadingInteraction final : base::UserInteraction {
         base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon,
@@ -426,11 +434,13 @@ TEST_F(WindowModelTest, ReportIsOnDiskWhenTheCompletionMessageShows) {
     Write("quadrill.ini", "[Settings]\r\nAlwaysOnTop=0\r\nLargeFonts=0\r\n");
     window::MainWindowModel m(view, reading, regional, dir.string());
     m.Load({nullptr, Path("board.json")});
+    m.BoxClicked(Box::chkStrictIdf, true);
     m.StartProcessing();
 
     EXPECT_EQ(reading.shownWith, "Auto-generated 2 of 2 part types\r\rPlease view the report file for details");
     const std::string report = Read(Path("board.irp"));
     EXPECT_EQ(reading.reportThen, report);
+    EXPECT_NE(report.find("\r\nIDF check: "), std::string::npos);
     EXPECT_GE(report.size(), 2u);
     EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
 }
@@ -568,6 +578,68 @@ TEST_F(WindowModelTest, OutputOntoTheOpenedSnapshotIsRefused) {
     EXPECT_EQ(Read(Path("board.json")), before);
     EXPECT_FALSE(std::filesystem::exists(Path("board.emp")));
     EXPECT_FALSE(m.PreviewAvailable());
+}
+
+}  // namespace
+
+namespace {
+
+// Every file of the test's folder with its content.
+std::map<std::string, std::string> Listing(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        files[entry.path().filename().string()] = entry.is_directory() ? "(folder)" : text.str();
+    }
+    return files;
+}
+
+// With a good export on disk: a cancel in any of the three save dialogs is no error and changes
+// nothing on disk, and a report name that is a folder is refused before any question is asked.
+// The settings file, written before every export, is the one file that may change.
+TEST_F(WindowModelTest, CancelOrARefusedNameLeavesTheGoodFilesAsTheyAre) {
+    struct Row {
+        const char* what;
+        std::deque<base::MsgResult> answers;
+        std::vector<std::string> titles;  // of every box the run shows
+        std::string last;
+        base::MsgIcon icon;
+    };
+    const std::string cancelled = "No output file, processing cancelled";
+    const std::string verify = "Verify Output file";
+    const std::vector<Row> rows = {
+        {"cancelled at the board dialog", {base::MsgResult::No}, {verify, base::kAppTitle}, cancelled, base::MsgIcon::None},
+        {"cancelled at the library dialog", {base::MsgResult::Yes, base::MsgResult::No}, {verify, verify, base::kAppTitle},
+         cancelled, base::MsgIcon::None},
+        {"cancelled at the report dialog", {base::MsgResult::Yes, base::MsgResult::Yes, base::MsgResult::No},
+         {verify, verify, verify, base::kAppTitle}, cancelled, base::MsgIcon::None},
+        {"a folder named like the report", {}, {base::kAppTitle}, "The Report file is a folder: " + Path("board.irp"),
+         base::MsgIcon::Critical},
+    };
+    window::MainWindowModel& m = StartWithDesign();
+    m.StartProcessing();
+    ASSERT_TRUE(m.PreviewAvailable());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.icon == base::MsgIcon::Critical) {
+            std::filesystem::remove(Path("board.irp"));
+            std::filesystem::create_directories(dir / "board.irp" / "inside");
+        }
+        std::map<std::string, std::string> before = Listing(dir);
+        before.erase("quadrill.ini");
+        ui.messages.clear();
+        ui.answers = row.answers;
+        m.StartProcessing();
+        EXPECT_EQ(Titles(), row.titles);
+        EXPECT_EQ(ui.messages.back().text, row.last);
+        EXPECT_EQ(ui.messages.back().icon, row.icon);
+        std::map<std::string, std::string> after = Listing(dir);
+        after.erase("quadrill.ini");
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(m.PreviewAvailable());
+    }
 }
 
 }  // namespace

@@ -41,8 +41,7 @@ GoldenOutput ExportWithProgram(const std::string& name) {
     ProcessResult run = RunProgram(CORVANE_IDF_EXE, args);
     SetEnvironmentVariableA("CORVANE_FIXED_REGIONAL", nullptr);
     GoldenOutput actual = {{"run.log", "exit " + std::to_string(run.exitCode) + "\n" + run.errors}};
-    for (const char* file : {"board.emn", "library.emp", "report.irp"})
-        if (fs::exists(out / file)) actual[file] = ReadWholeFile(out / file);
+    AddWrittenFiles(out, actual);
     return actual;
 }
 

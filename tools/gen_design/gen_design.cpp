@@ -6,6 +6,7 @@
 //
 // Usage: corvane-gen-design N OUT.json [--seed S]
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -386,7 +387,7 @@ int main(int argc, char** argv) {
 
     std::FILE* file = std::fopen(argv[2], "wb");
     if (!file) {
-        std::fprintf(stderr, "corvane-gen-design: cannot create %s\n", argv[2]);
+        std::fprintf(stderr, "corvane-gen-design: cannot create %s: %s\n", argv[2], std::strerror(errno));
         return 1;
     }
     Rng rng(seed);
@@ -476,9 +477,13 @@ int main(int argc, char** argv) {
     out.Raw("]}}\n");
 
     bool ok = out.Flush();
-    if (std::fclose(file) != 0) ok = false;
+    int error = ok ? 0 : errno;
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
-        std::fprintf(stderr, "corvane-gen-design: cannot write %s\n", argv[2]);
+        std::fprintf(stderr, "corvane-gen-design: cannot write %s: %s\n", argv[2], std::strerror(error != 0 ? error : EIO));
         return 1;
     }
     return 0;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_output.h"
 #include "cli/console_interaction.h"
 #include "design/snapshot_loader.h"
 #include "driver/design_defaults.h"
@@ -85,7 +86,10 @@ int main(int argc, char** argv) {
         const double checkTime =
             BestOf([&] { violations = idf::CheckIdfFiles(files.BoardFileName, files.LibraryFileName).size(); });
         const std::string svg = (outDir / "bench-idf.svg").string();
-        const double previewTime = BestOf([&] { idf::WritePreviewFile(files.BoardFileName, files.LibraryFileName, svg); });
+        const double previewTime = BestOf([&] {
+            int error = 0;
+            base::WriteWholeFile(svg, idf::PreviewSvgFromFiles(files.BoardFileName, files.LibraryFileName), error);
+        });
         const double boardBytes = static_cast<double>(fs::file_size(files.BoardFileName));
         const double svgBytes = static_cast<double>(fs::file_size(svg));
         std::printf("%-7.0f %7.1fms %7.1fMB %7.1fms %6.2fx %7.1fms %6.2fx %7.1fMB %7.1fMB %6.2fx  (%zu violations)\n",
@@ -114,7 +118,8 @@ int main(int argc, char** argv) {
         idf::StepModel model;
         const double stepTime = BestOf([&] {
             model = idf::StepModelFromFiles(stepFiles.BoardFileName, stepFiles.LibraryFileName, {"bench-step.step", "bench"});
-            idf::WriteStepFile(step, model.text);
+            int error = 0;
+            base::WriteWholeFile(step, model.text, error);
         });
         const double libraryBytes = static_cast<double>(fs::file_size(stepFiles.LibraryFileName));
         char row[256];
