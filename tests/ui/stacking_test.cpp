@@ -331,6 +331,10 @@ void StackingTest::previewAboveTheMainWindowInsideTheScreen() {
     problem = AwaitAbove(preview, window_.get());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
+    // Escape is a shortcut of the Preview window, which takes keys only once the window manager
+    // has made it the active window.
+    preview->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preview));
     QTest::keyClick(preview, Qt::Key_Escape);
     QTRY_VERIFY(!window_->Preview());
 }
