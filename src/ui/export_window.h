@@ -114,6 +114,7 @@ private:
     QLineEdit* Exclusion[4] = {};
     QComboBox* IDFSyntax = nullptr;
     QCheckBox* chkStrictIdf = nullptr;
+    QCheckBox* chkOmitProperties = nullptr;
     QButtonGroup* IDFUnits = nullptr;
     QCheckBox* chkOutputDrilledHoles = nullptr;
     QCheckBox* chkExportPins = nullptr;

@@ -570,12 +570,15 @@ void ExportWindowTest::helpTopics() {
 // the files agree byte for byte.
 void ExportWindowTest::exportMatchesTheCommandLine_data() {
     QTest::addColumn<bool>("strict");
-    QTest::newRow("as always") << false;
-    QTest::newRow("IDF strict") << true;
+    QTest::addColumn<bool>("omitProperties");
+    QTest::newRow("as always") << false << false;
+    QTest::newRow("IDF strict") << true << false;
+    QTest::newRow("IDF strict without property lines") << true << true;
 }
 
 void ExportWindowTest::exportMatchesTheCommandLine() {
     QFETCH(bool, strict);
+    QFETCH(bool, omitProperties);
     const QString demo = QStringLiteral(CORVANE_SOURCE_DIR "/examples/demo-board.json");
     if (!QFile::exists(demo)) QSKIP("examples/demo-board.json is not there yet");
 
@@ -614,6 +617,10 @@ void ExportWindowTest::exportMatchesTheCommandLine() {
         f.Find<QCheckBox>("chkStrictIdf")->click();
         flags.push_back("--strict");
     }
+    if (omitProperties) {
+        f.Find<QCheckBox>("chkOmitProperties")->click();
+        flags.push_back("--no-properties");
+    }
 
     // The command line first, with the same settings file and clock; then the window.
     std::ostringstream out, err;
@@ -636,6 +643,7 @@ void ExportWindowTest::exportMatchesTheCommandLine() {
         QCOMPARE(actual, expected[i]);
     }
     if (strict) QVERIFY(expected[2].endsWith("IDF check: no violations\r\n"));
+    QCOMPARE(expected[1].contains("\r\nPROP "), !omitProperties);
 }
 
 // A snapshot taken from a Windows host: its default names go beside it, and a board file chosen onto
