@@ -4,7 +4,7 @@ JOBS       ?= 2
 DEMO_OUT   ?= out/demo
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build demo test gui sanitize clang fuzz bench install clean windows windows-test
+.PHONY: all deps configure build demo test gui sanitize clang fuzz bench install clean windows windows-test conformance
 
 all: build
 
@@ -39,6 +39,18 @@ windows: deps
 # The Windows build's tests, under Wine in a prefix made for the run.
 windows-test: windows
 	@scripts/wine-test.sh $(WINDOWS_BUILD) -j $(JOBS)
+
+# Every design of tests/*conformance*/ and the sample, exported with --strict in IDF 3.0 mm, 3.0 thou
+# and 2.0 mm and read by IDF readers this project did not write, from TOOLS: KiCad's idf2vrml
+# (idf-check) and FreeCAD's importer (freecad-idf-check, on the exports without property lines),
+# and the STEP model of each by FreeCAD. Not part of `make test`: the readers are large. A reader
+# that is missing is skipped and the summary says so; the readers' packages are installed here
+# when run as root (scripts/install-deps.sh --with-conformance).
+TOOLS ?= ../shared/tools
+conformance: configure
+	@scripts/install-deps.sh --with-conformance || echo "conformance: runs without the readers above skip them"
+	@cmake --build $(BUILD) -j $(JOBS) --target corvane-idf
+	@scripts/conformance.sh $(BUILD) $(TOOLS)
 
 # Opens the window on the sample design.
 gui: build

@@ -15,6 +15,8 @@ packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libsimdjson-dev qt
 case "${1:-}" in
   --with-fuzz) packages+=(clang-14 libclang-rt-14-dev libxml2-dev) ;;
   --with-clang) packages+=(clang-14) ;;
+  # the IDF readers of `make conformance`: KiCad's idf2vrml, FreeCAD's importer on a virtual screen
+  --with-conformance) packages+=(kicad freecad xvfb) ;;
 esac
 
 missing=()

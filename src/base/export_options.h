@@ -59,6 +59,9 @@ struct ExportOptions {
     // every number, yyyy/mm/dd dates, MM or THOU, IDF 3.0 statuses and heads, loops closed and in
     // the IDF direction, an entry for every placement). Off, the files are written as always.
     int16_t chkStrictIdf = 0;
+    // "Omit property lines": no PROP line in the library file, strict or not (some IDF importers
+    // stop at the first one).
+    int16_t chkOmitProperties = 0;
 
     // Values of the settings file.
     std::string IDFHeightAttribName;

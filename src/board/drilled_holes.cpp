@@ -1,13 +1,16 @@
 #include "board/drilled_holes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <utility>
 
 #include "base/export_context.h"
 #include "base/number_format.h"
 #include "base/output_units.h"
 #include "base/section_stop.h"
+#include "idf/idf_limits.h"
 
 namespace corvane::board {
 
@@ -28,6 +31,10 @@ void HoleList::Add(HoleEntry entry) {
     if (entries_.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         throw base::SectionStop("too many drilled holes");
     entries_.push_back(std::move(entry));
+}
+
+void HoleList::RenameOwners(size_t from, const std::string& owner) {
+    for (size_t i = from; i < entries_.size(); ++i) entries_[i].Owner = owner;
 }
 
 void AddHoleAttributeHole(base::ExportContext& ctx, HoleList& holes, design::Component& component,
@@ -64,7 +71,8 @@ void AddThroughHolePins(base::ExportContext& ctx, HoleList& holes, design::Compo
         e.Diameter = Out(pin->GetAssign()->DrillSize(), ctx.run);
         e.x = Out(pin->GetPositionX(), ctx.run);
         e.y = Out(pin->GetPositionY(), ctx.run);
-        e.Owner = componentName + ":Pin" + std::to_string(number);
+        const bool noRefDes = ctx.options.Strict() && componentName == idf::kNoRefDes;
+        e.Owner = noRefDes ? componentName : componentName + ":Pin" + std::to_string(number);
         holes.Add(std::move(e));
     }
 }
@@ -118,6 +126,76 @@ void AddViaHoles(base::ExportContext& ctx, HoleList& holes) {
     }
 }
 
+namespace {
+
+// A hole line's three numbers as written.
+struct HoleTexts {
+    std::string diameter, x, y;
+};
+
+// Which holes strict IDF writes: a hole smaller than a reader takes is left out, and of the holes
+// at one centre (as written) only the largest, the first of equals: it holds the others, and a
+// reader would drill the same place twice. Each hole left out gets a report line.
+std::vector<bool> StrictHoles(base::ExportContext& ctx, const HoleList& holes, const std::vector<HoleTexts>& texts) {
+    const std::vector<HoleEntry>& entries = holes.Entries();
+    const double mmPerUnit = base::SelectedUnit(ctx.options).millimetres ? 1.0 : idf::MillimetresPerUnit("THOU");
+    const std::string minimum = mmPerUnit == 1.0 ? "0.001 mm" : "0.03937 thou";
+    const auto at = [&texts](size_t i) { return "(" + texts[i].x + ", " + texts[i].y + ")"; };
+    // The numbers as a reader takes them from the texts: one text gives one value and the writer's
+    // texts are canonical, so equal values are equal texts.
+    struct Hole {
+        double diameter = 0, x = 0, y = 0;
+        size_t index = 0;
+    };
+    std::vector<bool> kept(entries.size(), true);
+    std::vector<Hole> drilled;
+    drilled.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Hole h;
+        h.index = i;
+        base::GeneralRead(texts[i].diameter, '.', h.diameter);
+        if (idf::DrillTooSmall(h.diameter, mmPerUnit)) {
+            kept[i] = false;
+            ctx.out.report.Line("WARNING: Drilled hole of " + entries[i].Owner + " at " + at(i) + " left out: its diameter " +
+                                texts[i].diameter + " is below " + minimum);
+            continue;
+        }
+        base::GeneralRead(texts[i].x, '.', h.x);
+        base::GeneralRead(texts[i].y, '.', h.y);
+        drilled.push_back(h);
+    }
+    // By centre, the largest first and equals in list order: the first of each centre is kept.
+    std::sort(drilled.begin(), drilled.end(), [](const Hole& a, const Hole& b) {
+        if (a.x != b.x) return a.x < b.x;
+        if (a.y != b.y) return a.y < b.y;
+        if (a.diameter != b.diameter) return a.diameter > b.diameter;
+        return a.index < b.index;
+    });
+    std::map<size_t, std::string> leftOut;  // by the hole kept, in list order: the holes left out at its centre
+    for (size_t k = 1, keeper = 0; k < drilled.size(); ++k) {
+        if (drilled[k].x != drilled[keeper].x || drilled[k].y != drilled[keeper].y) {
+            keeper = k;
+            continue;
+        }
+        const size_t i = drilled[k].index;
+        kept[i] = false;
+        leftOut[drilled[keeper].index] += entries[i].Owner + " (diameter " + texts[i].diameter + "), ";
+    }
+    for (auto& [keeper, list] : leftOut) {
+        list.resize(list.size() - 2);
+        ctx.out.report.Line("WARNING: Drilled holes at " + at(keeper) + " share one centre: the largest, diameter " +
+                            texts[keeper].diameter + " for " + entries[keeper].Owner + ", is written; left out: " + list);
+    }
+    return kept;
+}
+
+// A hole's owner as a field: strict IDF quotes one that holds a blank.
+std::string OwnerField(const std::string& owner, bool strict) {
+    return strict && owner.find(' ') != std::string::npos ? "\"" + owner + "\"" : owner;
+}
+
+}  // namespace
+
 void WriteDrilledHoles(base::ExportContext& ctx, const HoleList& holes) {
     ctx.ui.ShowProgressStep({"Drilled holes"});
     base::LineWriter& out = ctx.out.board;
@@ -127,11 +205,18 @@ void WriteDrilledHoles(base::ExportContext& ctx, const HoleList& holes) {
     const bool commas = ctx.options.ReplaceNumberCommas();
     Skippable([&] { out.Line(".DRILLED_HOLES"); });
     if (!holes.Empty() && ctx.options.chkOutputDrilledHoles == 1) {
-        for (const HoleEntry& e : holes.Entries()) {
+        const std::vector<HoleEntry>& entries = holes.Entries();
+        std::vector<HoleTexts> texts;
+        texts.reserve(entries.size());
+        for (const HoleEntry& e : entries)
+            texts.push_back({base::NumberText(e.Diameter, sep, commas), base::NumberText(e.x, sep, commas),
+                             base::NumberText(e.y, sep, commas)});
+        const std::vector<bool> kept = strict ? StrictHoles(ctx, holes, texts) : std::vector<bool>(entries.size(), true);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (!kept[i]) continue;
             Skippable([&] {
-                out.Text(base::NumberText(e.Diameter, sep, commas))
-                    .Tab(10).Text(base::NumberText(e.x, sep, commas))
-                    .Tab(30).Text(base::NumberText(e.y, sep, commas)).Tab(50).Text("PTH").Tab(60).Text(e.Owner);
+                out.Text(texts[i].diameter).Tab(10).Text(texts[i].x).Tab(30).Text(texts[i].y).Tab(50).Text("PTH")
+                    .Tab(60).Text(OwnerField(entries[i].Owner, strict));
                 // IDF 3.0 wants the hole's type and owner: every hole is a mounting hole of the
                 // electrical side, whichever rule added it.
                 if (idf3) out.Text(" MTG   ECAD");

@@ -24,6 +24,9 @@ public:
     // Throws std::length_error past the 32-bit count the section is specified for.
     void Add(HoleEntry entry);
     const std::vector<HoleEntry>& Entries() const { return entries_; }
+    size_t Size() const { return entries_.size(); }
+    // Gives every hole from index `from` on the owner `owner` (a renamed part's holes follow it).
+    void RenameOwners(size_t from, const std::string& owner);
     bool Empty() const { return entries_.empty(); }
 
 private:
@@ -41,7 +44,8 @@ void AddSinglePinHole(base::ExportContext& ctx, HoleList& holes, design::Compone
                       design::Collection<design::Pin>& pins, const std::string& componentName);
 
 // Rule 3: every through-hole pin (side code 3) of a placed component, owner "<name>:Pin<n>" with n
-// counting every pin from 1.
+// counting every pin from 1 (in strict IDF a part without designator, NOREFDES, owns its pin holes
+// as NOREFDES, the keyword of a hole without designator).
 void AddThroughHolePins(base::ExportContext& ctx, HoleList& holes, design::Component& component,
                         const std::string& componentName);
 

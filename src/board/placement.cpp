@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "base/export_context.h"
 #include "base/invalid_chars.h"
@@ -9,6 +10,7 @@
 #include "base/output_units.h"
 #include "base/section_stop.h"
 #include "board/drilled_holes.h"
+#include "idf/idf_limits.h"
 #include "library/library_entry.h"
 
 namespace corvane::board {
@@ -21,16 +23,18 @@ const char* const kExcludedText =
 
 struct Placed {
     std::string name, packageName, altName, partName;
+    std::string refdes;  // the designator as the placement record carries it
     double x = 0, y = 0, rotation = 0;
     std::string side, status;
     double zOffset = 0;
 };
 
-// Steps 2 to 4: the exclusion rules, collecting the hole entries of rules 1 and 2 on the way.
-// zOffset receives the component's own "ZOffset" attribute (the last one) under IDF 3.0; attributes
-// receives every attribute with its name, for the component's library entry.
-bool DecideExclusion(base::ExportContext& ctx, design::Component& c, const std::string& name, HoleList& holes,
-                     double& zOffset, library::AttributeList& attributes) {
+// Steps 2 to 4: the exclusion rules, collecting the hole entries of rules 1 and 2 on the way, owned
+// by holeOwner. zOffset receives the component's own "ZOffset" attribute (the last one) under IDF
+// 3.0; attributes receives every attribute with its name, for the component's library entry.
+bool DecideExclusion(base::ExportContext& ctx, design::Component& c, const std::string& name,
+                     const std::string& holeOwner, HoleList& holes, double& zOffset,
+                     library::AttributeList& attributes) {
     const base::ExportOptions& o = ctx.options;
     bool excluded = o.chkExcludeNames == 1 && IsExcludedByStem(o, name);
     const bool idf3 = o.IsIdf3();
@@ -43,7 +47,7 @@ bool DecideExclusion(base::ExportContext& ctx, design::Component& c, const std::
         if (base::EqualsNoCase(attributeName, "hole")) {
             // A hole attribute gives a hole even for a component that a stem already excludes.
             if (o.chkExcludeHoleParts == 1) excluded = true;
-            AddHoleAttributeHole(ctx, holes, c, *attribute, name);
+            AddHoleAttributeHole(ctx, holes, c, *attribute, holeOwner);
         } else if (idf3 && base::EqualsNoCase(attributeName, "ZOffset")) {
             zOffset = base::LenientRead(base::VariantText(attribute->Value(), ctx.Separator()));
         }
@@ -53,7 +57,7 @@ bool DecideExclusion(base::ExportContext& ctx, design::Component& c, const std::
         std::unique_ptr<design::Collection<design::Pin>> pins = c.GetPins();
         if (pins->GetCount() == 1) {
             if (o.chkExcludeHoleParts == 1) excluded = true;
-            AddSinglePinHole(ctx, holes, c, *pins, name);
+            AddSinglePinHole(ctx, holes, c, *pins, holeOwner);
         }
     }
     return excluded;
@@ -91,15 +95,21 @@ struct PlacementChannel {
     }
 };
 
+// A designator as a field of the names line: strict IDF quotes one that holds a blank.
+std::string DesignatorField(const std::string& refdes, bool strict) {
+    return strict && refdes.find(' ') != std::string::npos ? "\"" + refdes + "\"" : refdes;
+}
+
 void WriteNamesLine(base::ExportContext& ctx, base::LineWriter& out, const Placed& p) {
     const bool swap = ctx.options.chkSwapNames == 1;
     const std::string& first = swap ? p.packageName : p.partName;
     const std::string& second = swap ? p.partName : p.packageName;
+    const std::string refdes = DesignatorField(p.refdes, ctx.options.Strict());
     if (base::CharacterCount(first) <= 28) {
-        out.Text(first).Tab(30).Text(second).Tab(80).Text(p.name).EndLine();
+        out.Text(first).Tab(30).Text(second).Tab(80).Text(refdes).EndLine();
     } else {
         // A long first name would push the columns apart; the fields are joined instead.
-        out.Line(first + " " + second + " " + p.name);
+        out.Line(first + " " + second + " " + refdes);
     }
 }
 
@@ -119,6 +129,41 @@ void WritePositionLine(base::ExportContext& ctx, base::LineWriter& out, const Pl
     out.EndLine();
 }
 
+// Strict IDF: every placed part has a designator of its own, as readers key parts by it (a second
+// R1 on the other side stops KiCad's: "SIDE value has changed"). A designator placed before gets
+// the first free suffix, R1_2, R1_3, ..., free meaning no part of the design has that name and no
+// part was written under it.
+struct Designators {
+    bool strict = false;
+    std::unordered_set<std::string> design;  // every component's name, cleaned
+    std::unordered_set<std::string> placed;  // the designators written so far
+
+    // The names of the design's components, read once before the walk.
+    void ReadDesign(base::ExportContext& ctx) {
+        std::unique_ptr<design::Collection<design::Component>> all = ctx.Design().GetComponents();
+        design::Component* c = nullptr;
+        while (all->Next(c)) {
+            std::string name = c->Name();
+            base::CleanName(name);
+            design.insert(std::move(name));
+        }
+    }
+
+    // The name that owns the part's holes and heads its record: a part without a name is NOREFDES.
+    std::string Owner(const std::string& name) const {
+        return strict && name.empty() ? std::string(idf::kNoRefDes) : name;
+    }
+
+    // The designator a placed part is written under; empty when it keeps its own.
+    std::string Rename(const std::string& owner) {
+        if (!strict || owner == idf::kNoRefDes || placed.insert(owner).second) return std::string();
+        for (uint32_t k = 2;; ++k) {
+            std::string candidate = owner + "_" + std::to_string(k);
+            if (design.count(candidate) == 0 && placed.insert(candidate).second) return candidate;
+        }
+    }
+};
+
 // Names with control characters or quotes were cleaned before any rule saw them; the report says
 // so for the component, since its names in the files differ from the design's.
 void ReportCleanedNames(base::ExportContext& ctx, const std::string& name) {
@@ -127,13 +172,15 @@ void ReportCleanedNames(base::ExportContext& ctx, const std::string& name) {
 
 // One component of the walk. Returns false when the library entry ended the export.
 bool PlaceComponent(base::ExportContext& ctx, base::LineWriter& out, design::Component& c, HoleList& holes,
-                    double& mountingOffset) {
+                    double& mountingOffset, Designators& designators) {
     const base::ExportOptions& o = ctx.options;
     Placed p;
     p.name = c.Name();
     const bool nameCleaned = base::CleanName(p.name);
+    p.refdes = designators.Owner(p.name);
     library::AttributeList attributes;
-    if (DecideExclusion(ctx, c, p.name, holes, p.zOffset, attributes)) {
+    const size_t firstHole = holes.Size();
+    if (DecideExclusion(ctx, c, p.name, p.refdes, holes, p.zOffset, attributes)) {
         if (nameCleaned) ReportCleanedNames(ctx, p.name);
         if (o.chkExportIDFReport == 1)
             ctx.out.report.Text("Component " + p.name).Tab(20).Text(kExcludedText).EndLine();
@@ -148,6 +195,15 @@ bool PlaceComponent(base::ExportContext& ctx, base::LineWriter& out, design::Com
     const bool altCleaned = base::CleanName(p.altName);
     const bool partCleaned = base::CleanName(p.partName);
     if (nameCleaned || packageCleaned || altCleaned || partCleaned) ReportCleanedNames(ctx, p.name);
+    if (std::string renamed = designators.Rename(p.refdes); !renamed.empty()) {
+        ctx.out.report.Text("Component " + p.name)
+            .Tab(20)
+            .Text("WARNING: Reference designator " + p.refdes + " is placed more than once; this part is written as " +
+                  renamed)
+            .EndLine();
+        p.refdes = std::move(renamed);
+        holes.RenameOwners(firstHole, p.refdes);
+    }
     p.x = base::OutputLength(c.GetPositionX(), ctx.run.UnitDivisor);
     p.y = base::OutputLength(c.GetPositionY(), ctx.run.UnitDivisor);
     p.rotation = c.GetOrientation() / 10;  // tenths of a degree
@@ -176,7 +232,7 @@ bool PlaceComponent(base::ExportContext& ctx, base::LineWriter& out, design::Com
             .Text("Part " + p.partName + ", Package: " + p.packageName + " " + p.altName + " added to Board file")
             .EndLine();
     }
-    if (o.chkExportPins == 1) AddThroughHolePins(ctx, holes, c, p.name);
+    if (o.chkExportPins == 1) AddThroughHolePins(ctx, holes, c, p.refdes);
     return true;
 }
 
@@ -196,6 +252,9 @@ bool WriteComponents(base::ExportContext& ctx, PlacementChannel& channel, HoleLi
         ctx.out.report.Line("No Components found in design");
         return false;
     }
+    Designators designators;
+    designators.strict = ctx.options.Strict();
+    if (designators.strict) designators.ReadDesign(ctx);
     base::LineWriter& out = channel.Out(ctx);
     out.Line(".PLACEMENT");
 
@@ -210,7 +269,7 @@ bool WriteComponents(base::ExportContext& ctx, PlacementChannel& channel, HoleLi
         ctx.ui.SetProgress(static_cast<float>(95.0 * counter / total));
         ctx.ui.ShowProgressStep({"Placement", "components", counter, total});
         run.CurrentComponent = component;
-        if (!PlaceComponent(ctx, out, *component, holes, mountingOffset)) {
+        if (!PlaceComponent(ctx, out, *component, holes, mountingOffset, designators)) {
             // What was written stays in the files, the held records too.
             channel.Release(ctx);
             ctx.out.CloseAll();

@@ -67,6 +67,7 @@ const char* const kUsage =
     "  --areas                  also write the design's areas (outlines and keep-outs)\n"
     "  --strict                 IDF strict: files every conforming IDF reader accepts, checked\n"
     "                           at the end (mm or thou only)\n"
+    "  --no-properties          no property (PROP) lines in the library file\n"
     "\n"
     "The settings file quadrill.ini beside the program is read when present, never written.\n"
     "Exit status: 0 done, 1 the export stopped (also when standard output cannot be written),\n"
@@ -105,7 +106,8 @@ const std::vector<std::string> kValueFlags = {
     "--report-file", "--out-dir", "--stems", "--height-attribute", "--default-height"};
 const std::vector<std::string> kSwitchFlags = {
     "--no-autogen", "--no-report-details", "--no-holes", "--no-single-pin-holes", "--pins",
-    "--no-name-stems", "--exclude-hole-parts", "--overwrite", "--areas", "--strict"};
+    "--no-name-stems", "--exclude-hole-parts", "--overwrite", "--areas", "--strict",
+    "--no-properties"};
 
 bool Contains(const std::vector<std::string>& list, const std::string& s) {
     for (const auto& x : list)
@@ -201,6 +203,7 @@ std::string ApplyFlags(const Flags& flags, base::ExportOptions& o, base::HostCon
     }
     if (flags.Has("--areas")) o.chkAreas = 1;
     if (flags.Has("--strict")) o.chkStrictIdf = 1;
+    if (flags.Has("--no-properties")) o.chkOmitProperties = 1;
     if (std::string problem = base::StrictUnitProblem(o); !problem.empty()) return problem;
     if (const std::string* v = flags.Value("--out-dir")) {
         std::error_code ec;

@@ -34,10 +34,11 @@ namespace {
 
 // Strict IDF proves its own files before they take their targets' places: the board and library
 // files are completed beside their targets, read back from there and checked under the targets'
-// names, and the report, still open, ends with the check's one line. A file that fails to close
-// is not checked; the driver reports the failure with its own closing.
-// Returns whether the files may go on to take their places; a false result turns the run into a
-// stop here, before anything is replaced, and keeps what was written as NAME.partial.
+// names, and the report, still open, ends with the check's one line. Files the check finds fault
+// with, or cannot read, are no strict export: the run stops and says why, one line per violation as
+// the check command prints them, and what was written is kept as NAME.partial.
+// A file that fails to close is not checked; the driver reports the failure with its own closing.
+// Returns whether the files may go on to take their places.
 bool CheckOwnFiles(ExportContext& ctx) {
     const bool boardClosed = ctx.out.board.Close();
     const bool libraryClosed = ctx.out.library.Close();
@@ -47,22 +48,56 @@ bool CheckOwnFiles(ExportContext& ctx) {
         const std::string working = channel.WorkingName();
         return idf::ReadWholeFile(working.empty() ? channel.Name() : working);
     };
-    std::string summary;
+    std::string summary, problem;
     try {
-        summary = idf::CheckSummary(idf::CheckIdfTexts(readBack(ctx.out.board), ctx.files.BoardFileName,
-                                                       readBack(ctx.out.library), ctx.files.LibraryFileName));
+        const std::string boardText = readBack(ctx.out.board);
+        const std::string libraryText = readBack(ctx.out.library);
+        idf::IdfInput board = idf::IdfInput::FromText(boardText, ctx.files.BoardFileName);
+        idf::IdfInput library = idf::IdfInput::FromText(libraryText, ctx.files.LibraryFileName);
+        const idf::CheckResult result = idf::CheckIdf(board, library, idf::kListedViolations);
+        summary = idf::CheckSummary(result);
+        if (result.total > 0) {
+            problem = "The IDF check of the files just written found ";
+            problem.append(std::to_string(result.total))
+                .append(result.total == 1 ? " violation" : " violations")
+                .append(": they are not what a conforming IDF reader accepts, and the export stopped.");
+            for (const idf::Violation& v : result.listed) problem.append("\r").append(idf::FormatViolation(v));
+            if (result.total > result.listed.size())
+                problem.append("\r... and ")
+                    .append(std::to_string(result.total - result.listed.size()))
+                    .append(" more violations, not listed");
+        }
     } catch (const idf::IdfReadError& e) {
         summary = std::string("IDF check: files not read: ") + e.what();
+        problem = std::string("The IDF check could not read the files just written, and the export stopped: ") +
+                  e.what();
     }
     if (ctx.out.report.IsOpen()) ctx.out.report.Line(summary);
-    return true;
+    if (problem.empty()) return true;
+    ShowMessage(ctx, problem, kStrictCheckTitle, MsgIcon::Critical);
+    return false;
+}
+
+// Strict IDF refuses a design without a board outline before any file is touched: its board file
+// could not be one a conforming reader accepts. A board whose points cannot be read is left to the
+// outline's own writer, which reports that.
+std::string StrictOutlineProblem(ExportContext& ctx) {
+    if (!ctx.options.Strict()) return std::string();
+    try {
+        if (ctx.Design().GetBoard()->GetCount() > 0) return std::string();
+    } catch (const design::HostError&) {
+        return std::string();
+    }
+    return kStrictNoOutlineMessage;
 }
 
 }  // namespace
 
 bool RunExport(ExportContext& ctx, const ExportSections& sections) {
     ExportRun& run = ctx.run;
-    if (const std::string problem = StrictUnitProblem(ctx.options); !problem.empty()) {
+    std::string problem = StrictUnitProblem(ctx.options);
+    if (problem.empty()) problem = StrictOutlineProblem(ctx);
+    if (!problem.empty()) {
         // Refused before any file is touched.
         run.ContinueExport = false;
         ShowMessage(ctx, problem, kAppTitle, MsgIcon::Information);

@@ -22,7 +22,14 @@ struct ExportSections {
 
 ExportSections DefaultSections();
 
-// Returns true when the export ran to its end with ContinueExport still set.
+inline constexpr const char* kStrictNoOutlineMessage =
+    "IDF strict needs a board outline, and this design has none: a board file without one is not what a "
+    "conforming IDF reader accepts. Draw the board outline, or turn IDF strict off.";
+// The title of the box that stops a strict export whose own files fail the check at its end.
+inline constexpr const char* kStrictCheckTitle = "IDF Check Error";
+
+// Returns true when the export ran to its end with ContinueExport still set: for strict IDF, with
+// the files checked clean. Strict IDF refuses a design without a board outline at the start.
 bool RunExport(base::ExportContext& ctx, const ExportSections& sections = DefaultSections());
 
 }  // namespace corvane::driver

@@ -4,12 +4,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <numbers>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
+#include "idf/idf_limits.h"
 #include "idf/idf_reader.h"
 #include "idf/idf_text.h"
+#include "idf/step_geometry.h"
 
 namespace corvane::idf {
 
@@ -79,6 +83,10 @@ public:
         if (count_ >= 3) Angle(p);
         Distinct(p);
         area_.Add(p);
+        minX_ = std::min(minX_, p.x);
+        maxX_ = std::max(maxX_, p.x);
+        minY_ = std::min(minY_, p.y);
+        maxY_ = std::max(maxY_, p.y);
         last_ = p;
     }
 
@@ -99,6 +107,8 @@ private:
         distinctCount_ = 1;
         area_ = AreaSum();
         area_.Add(p);
+        minX_ = maxX_ = p.x;
+        minY_ = maxY_ = p.y;
         if (label_ != expected_)
             Add(p.line, "loop label " + std::to_string(label_) + " where " + std::to_string(expected_) + " is expected");
     }
@@ -121,12 +131,15 @@ private:
         expected_ = label_ + 1;
         const size_t count = count_;
         count_ = 0;
-        if (count == 2 && Same(second_.angle, 360)) return;  // a full circle
+        const std::string name = "loop " + std::to_string(label_);
+        if (count == 2 && Same(second_.angle, 360)) {  // a full circle
+            if (SamePoint(first_, second_)) Add(first_.line, name + " is a circle of radius 0");
+            return;
+        }
         if (count <= 2) {
             Angle(first_);
             if (count == 2) Angle(second_);
         }
-        const std::string name = "loop " + std::to_string(label_);
         const bool closed = count > 1 && SamePoint(first_, last_);
         if (!closed) Add(last_.line, name + " is not closed: its last point is not its first");
         if (distinctCount_ < 3) {
@@ -134,6 +147,13 @@ private:
             return;
         }
         const double area = area_.Closed();
+        // Points in a row, or a path that runs back over itself, make a loop of no size; what is
+        // left of its area is rounding, far below the square of its extent.
+        const double size = std::max(maxX_ - minX_, maxY_ - minY_);
+        if (std::fabs(area) <= 1e-12 * size * size) {
+            Add(first_.line, name + " encloses no area");
+            return;
+        }
         if (label_ == 0 && area < 0) Add(first_.line, name + " runs clockwise; IDF wants counter-clockwise");
         if (label_ > 0 && area > 0) Add(first_.line, name + " runs counter-clockwise; a cut-out runs clockwise");
     }
@@ -147,6 +167,86 @@ private:
     LoopPoint distinct_[3];
     size_t distinctCount_ = 0;
     AreaSum area_;
+    double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
+};
+
+// The board's cut-outs lie inside its outline: every further loop of the first board (or panel)
+// outline is held against that outline's loop 0, edge by edge with true arcs, as a reader building
+// the board solid would. Only as many points as kMaxLoopPoints of each loop are kept, and a pair of
+// loops whose edges would take more than kMaxEdgePairs comparisons is passed over, so the memory
+// and time stay bounded whatever the file holds.
+class CutOutCheck {
+public:
+    CutOutCheck(const std::string& file, const ViolationSink& out) : file_(file), out_(out) {}
+
+    void Start(OutlineKind kind) {
+        active_ = !seen_ && (kind == OutlineKind::Board || kind == OutlineKind::Panel);
+        if (active_) seen_ = true;
+    }
+
+    void Point(const LoopPoint& p) {
+        if (!active_) return;
+        if (p.loop == 0 && outlineOpen_) {
+            Keep(outline_, p);
+            return;
+        }
+        if (outlineOpen_) {
+            outlineOpen_ = false;
+            Build(outline_, outlineLoop_);
+        }
+        if (!cutOut_.empty() && cutOut_.front().loop != p.loop) FinishCutOut();
+        Keep(cutOut_, p);
+    }
+
+    void End() {
+        if (!active_) return;
+        FinishCutOut();
+        active_ = false;
+    }
+
+private:
+    static constexpr size_t kMaxLoopPoints = 20000;
+    static constexpr double kMaxEdgePairs = 5e7;
+
+    void Keep(std::vector<LoopPoint>& loop, const LoopPoint& p) {
+        if (loop.size() < kMaxLoopPoints) loop.push_back(p);
+        else tooLarge_ = true;
+    }
+
+    static void Build(const std::vector<LoopPoint>& points, std::optional<step::Loop>& loop) {
+        std::vector<step::LoopResult> built = step::BuildLoops(points, 1.0);
+        // A loop that does not close or crosses itself is reported as such; nothing to hold here.
+        if (built.size() == 1 && built.front().problem.empty()) loop = std::move(built.front().loop);
+    }
+
+    void FinishCutOut() {
+        if (cutOut_.empty()) return;
+        std::optional<step::Loop> cut;
+        if (!tooLarge_ && outlineLoop_) Build(cutOut_, cut);
+        if (cut && static_cast<double>(cut->edges.size()) * static_cast<double>(outlineLoop_->edges.size()) <=
+                       kMaxEdgePairs && !Inside(*cut)) {
+            out_({file_, cutOut_.front().line,
+                  "loop " + std::to_string(cutOut_.front().loop) +
+                      " (a cut-out) does not lie inside the board outline, loop 0"});
+        }
+        cutOut_.clear();
+    }
+
+    bool Inside(const step::Loop& cut) const {
+        const step::Loop& outline = *outlineLoop_;
+        for (const step::Edge& e : cut.edges) {
+            const step::Box box = step::EdgeBox(e);
+            for (const step::Edge& f : outline.edges)
+                if (box.Meets(step::EdgeBox(f)) && step::EdgesMeet(e, f)) return false;
+        }
+        return step::Inside(outline, step::PointOn(cut));
+    }
+
+    const std::string& file_;
+    const ViolationSink& out_;
+    bool seen_ = false, active_ = false, outlineOpen_ = true, tooLarge_ = false;
+    std::vector<LoopPoint> outline_, cutOut_;
+    std::optional<step::Loop> outlineLoop_;
 };
 
 // Keeps the first `cap` violations in file order and counts them all. Violations come mostly in
@@ -210,6 +310,15 @@ RecordSink CheckedLoops(LoopCheck& loops, const ViolationSink& out) {
     return sink;
 }
 
+// The most designators and hole centres the check remembers (some tens of megabytes); past them a
+// huge file's further ones are not compared.
+constexpr size_t kMaxRemembered = size_t{1} << 20;
+
+struct Centre {
+    double x, y;
+    int line;
+};
+
 // A library entry's geometry name and part number as one key; the length keeps "ab"+"c" apart
 // from "a"+"bc".
 std::string EntryKey(const std::string& geometry, const std::string& part) {
@@ -247,13 +356,58 @@ CheckResult CheckIdf(IdfInput& board, IdfInput& library, size_t listed) {
     }
     {
         LoopCheck loops(board.Name(), boardOut);
+        CutOutCheck cutOuts(board.Name(), boardOut);
         RecordSink sink = CheckedLoops(loops, boardOut);
+        sink.outlineStart = [&cutOuts](OutlineKind kind) { cutOuts.Start(kind); };
+        sink.point = [&](const LoopPoint& p) {
+            loops.Point(p);
+            cutOuts.Point(p);
+        };
+        sink.pointsEnd = [&] {
+            loops.End();
+            cutOuts.End();
+        };
+        // Readers key a placed part by its designator: one placed twice is one part for them (a
+        // second side stops KiCad's reader). Parts without designator share NOREFDES.
+        std::deque<std::pair<std::string, int>> designators;
         sink.placement = [&](const Placement& p) {
             if (!entries.count(EntryKey(p.package, p.part)))
                 boardOut({board.Name(), p.line,
                           "no library entry for \"" + p.package + "\" \"" + p.part + "\" (placed as " + p.refdes + ")"});
+            if (p.refdes != kNoRefDes && !p.refdes.empty() && designators.size() < kMaxRemembered)
+                designators.emplace_back(p.refdes, p.line);
+        };
+        // A reader drills each centre once: a second hole there is lost or spoils the first.
+        std::deque<Centre> centres;
+        sink.hole = [&](const DrilledHole& h) {
+            if (centres.size() < kMaxRemembered) centres.push_back({h.x + 0.0, h.y + 0.0, h.line});  // -0 is 0
         };
         ScanBoard(board, sink);
+        // Sorted once the file is read: a list costs a fraction of a table kept up to date, and a
+        // deque grows without the copy a vector makes when it moves.
+        std::sort(designators.begin(), designators.end());
+        for (size_t i = 1, first = 0; i < designators.size(); ++i) {
+            if (designators[i].first != designators[first].first) {
+                first = i;
+                continue;
+            }
+            boardOut({board.Name(), designators[i].second,
+                      "reference designator " + designators[i].first + " is placed twice (first on line " +
+                          std::to_string(designators[first].second) + ")"});
+        }
+        std::sort(centres.begin(), centres.end(), [](const Centre& a, const Centre& b) {
+            return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.line < b.line;
+        });
+        size_t first = 0;
+        for (size_t i = 1; i < centres.size(); ++i) {
+            if (centres[i].x != centres[first].x || centres[i].y != centres[first].y) {
+                first = i;
+                continue;
+            }
+            boardOut({board.Name(), centres[i].line,
+                      "drilled hole at (" + Num(centres[i].x) + ", " + Num(centres[i].y) +
+                          ") has the centre of the hole on line " + std::to_string(centres[first].line)});
+        }
     }
     return collector.Take();
 }

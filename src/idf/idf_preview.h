@@ -17,8 +17,18 @@ std::string DrawPreviewSvg(const BoardModel& board, const LibraryModel& library)
 
 // Reads the two texts (violations are the checker's business and are not reported here) and draws.
 std::string PreviewSvgFromTexts(std::string_view boardText, std::string_view libraryText);
-// The same from the two files, read a piece at a time. Throws IdfReadError when a file cannot be
-// read or is larger than the reader takes.
+
+// The two files as the picture needs them.
+struct PreviewModels {
+    BoardModel board;
+    LibraryModel library;
+};
+
+// Reads the two files, a piece at a time (violations are not reported). Throws IdfReadError when a
+// file cannot be read, is too large, or would take too much memory as a model (idf_reader.h).
+PreviewModels ReadPreviewFiles(const std::string& boardPath, const std::string& libraryPath);
+
+// The picture of the two files.
 std::string PreviewSvgFromFiles(const std::string& boardPath, const std::string& libraryPath);
 
 }  // namespace corvane::idf

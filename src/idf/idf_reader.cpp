@@ -8,8 +8,10 @@
 #include <initializer_list>
 #include <optional>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 
+#include "idf/idf_limits.h"
 #include "text/file_path.h"
 
 namespace corvane::idf {
@@ -29,7 +31,21 @@ bool OneOf(std::string_view word, std::initializer_list<std::string_view> words)
 
 std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// Sections that hold one loop: no voids, no second shape (several sections of a kind may be).
+bool OneLoopOnly(OutlineKind kind) {
+    return kind != OutlineKind::Board && kind != OutlineKind::Panel && kind != OutlineKind::Other;
+}
+
+// The sections a strict IDF 2.0 reader takes without a head record: their records are points.
+bool HeadlessIn20(OutlineKind kind) {
+    return kind == OutlineKind::PlaceOutline || kind == OutlineKind::RouteOutline || kind == OutlineKind::ViaKeepout;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Property names of one library entry the reader remembers to find a second use of one; past them
+// a damaged entry's further names are not compared.
+constexpr size_t kMaxPropertyNames = 4096;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // IDF numbers: an optional sign, digits with at most one "." (".5" and "5." included), an
@@ -219,6 +235,7 @@ private:
     void LibraryRecord(int lineNo);
     bool FieldCount(int lineNo, const char* record, size_t want, const char* names);
     double Number(size_t index, int lineNo, const char* what);
+    double Coordinate(size_t index, int lineNo, const char* what);
     void Point(int lineNo);
     void Owner(std::string_view owner, int lineNo);
     void PlacementDone();
@@ -245,6 +262,8 @@ private:
     LibraryEntry entry_;
     size_t pointCount_ = 0, propertyCount_ = 0;
     int lastLoop_ = 0;
+    bool secondLoopSeen_ = false;  // said once per section that holds one loop
+    std::unordered_set<std::string> propertyNames_;  // of the open library entry
 
     std::vector<Field> fields_;
     Section section_ = Section::None;
@@ -303,7 +322,11 @@ void Reader::Line(std::string_view line, bool tooLong) {
     while (first < line.size() && IsBlank(line[first])) ++first;
     if (first == line.size()) return;  // blank lines carry nothing
     if (line[first] == '#') {
+        // Comments stand between sections; strict readers take the header first and nothing after
+        // the placement.
         if (section_ != Section::None) Add(lineNo, "comment line inside section ." + sectionName_);
+        else if (sections_ == 0) Add(lineNo, "comment line before .HEADER; the file starts with its header");
+        else if (placementSeen_ && !library_) Add(lineNo, "comment line after the placement section");
         return;
     }
     // A cut line's quote may be open only because of the cut: that is no fault of the file's.
@@ -374,6 +397,8 @@ void Reader::Open(std::string_view name, int lineNo) {
             entry_.line = lineNo;
             if (keep_) entry_.points.reserve(planned);
             pointCount_ = propertyCount_ = 0;
+            secondLoopSeen_ = false;
+            propertyNames_.clear();
             if (fields_.size() > 1) Add(lineNo, "section head has extra fields");
         } else {
             Add(lineNo, "unknown section ." + sectionName_);
@@ -399,6 +424,8 @@ void Reader::Open(std::string_view name, int lineNo) {
         outline_.line = lineNo;
         if (keep_) outline_.points.reserve(planned);
         pointCount_ = 0;
+        secondLoopSeen_ = false;
+        if (sink_.outlineStart) sink_.outlineStart(s.kind);
         if (fields_.size() >= 2) {
             outline_.owner = std::string(fields_[1].text);
             Owner(outline_.owner, lineNo);
@@ -439,7 +466,12 @@ void Reader::Close() {
         break;
     }
     case Section::Outline:
-        if (pointCount_ == 0) Add(sectionLine_, "section ." + sectionName_ + " has no point records");
+        // Readers take an empty keep-out or other area, but not one without its head record; a
+        // board without its outline is no board.
+        if (records_ == 0 && outline_.kind != OutlineKind::ViaKeepout && (Is30() || !HeadlessIn20(outline_.kind)))
+            Add(sectionLine_, "section ." + sectionName_ + " has no head record");
+        else if (pointCount_ == 0 && (outline_.kind == OutlineKind::Board || outline_.kind == OutlineKind::Panel))
+            Add(sectionLine_, "section ." + sectionName_ + " has no point records");
         if (keep_) {
             if (boardOutline_ == SIZE_MAX && (outline_.kind == OutlineKind::Board || outline_.kind == OutlineKind::Panel))
                 boardOutline_ = board_.outlines.size();
@@ -504,6 +536,13 @@ double Reader::Number(size_t index, int lineNo, const char* what) {
     return std::isfinite(lenient) ? lenient : 0;
 }
 
+double Reader::Coordinate(size_t index, int lineNo, const char* what) {
+    const double v = Number(index, lineNo, what);
+    if (std::fabs(v) > kMaxCoordinate)
+        Add(lineNo, std::string(what) + " " + Quote(fields_[index].text) + " is out of range: IDF coordinates lie within -1e9 and 1e9");
+    return v;
+}
+
 void Reader::Record(int lineNo) {
     switch (section_) {
     case Section::Header: HeaderRecord(lineNo); break;
@@ -558,9 +597,17 @@ void Reader::Point(int lineNo) {
             p.loop = pointCount_ == 0 ? 0 : lastLoop_;
         }
     }
-    p.x = Number(1, lineNo, "x");
-    p.y = Number(2, lineNo, "y");
+    p.x = Coordinate(1, lineNo, "x");
+    p.y = Coordinate(2, lineNo, "y");
     p.angle = Number(3, lineNo, "angle");
+    const bool oneLoop = library_ || OneLoopOnly(outline_.kind);
+    if (oneLoop && p.loop != 0 && !secondLoopSeen_) {
+        secondLoopSeen_ = true;
+        Add(lineNo, library_ ? "a library entry holds one loop, the part's outline; loop " + std::to_string(p.loop) +
+                                   " is a second one"
+                             : "section ." + sectionName_ + " holds one loop; loop " + std::to_string(p.loop) +
+                                   " is a second one (a void or another shape needs a section of its own)");
+    }
     lastLoop_ = p.loop;
     ++pointCount_;
     if (keep_) {
@@ -572,8 +619,15 @@ void Reader::Point(int lineNo) {
 
 void Reader::OutlineRecord(int lineNo) {
     Outline& o = outline_;
-    // Every section but the via keep-out has one head record before its points.
-    if (records_ > 0 || o.kind == OutlineKind::ViaKeepout) {
+    // Every section but the via keep-out has one head record before its points; in IDF 2.0 the
+    // placement and routing outlines have none either.
+    const bool headless = o.kind == OutlineKind::ViaKeepout || (!Is30() && HeadlessIn20(o.kind));
+    if (records_ == 0 && headless && !Is30() && !fields_.empty() && !IsWholeNumber(fields_[0].text)) {
+        Add(lineNo, "IDF 2.0 ." + sectionName_ + " has no head record: its records are points");
+        quiet_ = true;
+        return;
+    }
+    if (records_ > 0 || headless) {
         Point(lineNo);
         return;
     }
@@ -597,8 +651,13 @@ void Reader::OutlineRecord(int lineNo) {
     case OutlineKind::RouteKeepout:
         FieldCount(lineNo, "routing layers record", 1, "routing layers");
         o.side = text(0);
-        if (!OneOf(o.side, {"TOP", "BOTTOM", "BOTH", "INNER", "ALL"}))
+        if (!Is30()) {
+            // IDF 2.0 routes on the two outer layers only.
+            if (!OneOf(o.side, {"TOP", "BOTTOM", "BOTH"}))
+                Add(lineNo, "routing layers " + Quote(o.side) + " are not TOP, BOTTOM or BOTH (IDF 2.0)");
+        } else if (!OneOf(o.side, {"TOP", "BOTTOM", "BOTH", "INNER", "ALL"})) {
             Add(lineNo, "routing layers " + Quote(o.side) + " are not TOP, BOTTOM, BOTH, INNER or ALL");
+        }
         break;
     case OutlineKind::PlaceOutline:
     case OutlineKind::PlaceKeepout:
@@ -633,8 +692,8 @@ void Reader::PlacementRecord(int lineNo) {
     if (v3) FieldCount(lineNo, "placement record", 6, "x, y, mounting offset, rotation, side, status");
     else FieldCount(lineNo, "placement record", 5, "x, y, rotation, side, status");
     size_t i = 0;
-    p.x = Number(i++, lineNo, "x");
-    p.y = Number(i++, lineNo, "y");
+    p.x = Coordinate(i++, lineNo, "x");
+    p.y = Coordinate(i++, lineNo, "y");
     if (v3) p.offset = Number(i++, lineNo, "mounting offset");
     p.rotation = Number(i++, lineNo, "rotation");
     if (i < fields_.size()) {
@@ -654,16 +713,20 @@ void Reader::PlacementRecord(int lineNo) {
 
 void Reader::HoleRecord(int lineNo) {
     const bool v3 = Is30();
-    if (v3) FieldCount(lineNo, "drilled hole record", 7, "diameter, x, y, plating, associated part, hole type, owner");
-    else FieldCount(lineNo, "drilled hole record", 6, "diameter, x, y, plating, associated part, hole type");
+    const bool complete = v3 ? FieldCount(lineNo, "drilled hole record", 7, "diameter, x, y, plating, associated part, hole type, owner")
+                             : FieldCount(lineNo, "drilled hole record", 6, "diameter, x, y, plating, associated part, hole type");
     const double diameter = Number(0, lineNo, "diameter");
-    const double x = Number(1, lineNo, "x");
-    const double y = Number(2, lineNo, "y");
+    const double x = Coordinate(1, lineNo, "x");
+    const double y = Coordinate(2, lineNo, "y");
+    if (!fields_.empty() && DrillTooSmall(diameter, MillimetresPerUnit(header().units)))
+        Add(lineNo, "drilled hole diameter " + Quote(fields_[0].text) + " is below " +
+                        (header().units == "THOU" ? "0.03937 thou (0.001 mm)" : "0.001 mm") + ", the least a reader drills");
     auto text = [&](size_t i) { return i < fields_.size() ? fields_[i].text : std::string_view(); };
     if (fields_.size() > 3 && !OneOf(text(3), {"PTH", "NPTH"}))
         Add(lineNo, "plating " + Quote(text(3)) + " is not PTH or NPTH");
     if (v3 && fields_.size() > 6) Owner(text(6), lineNo);
-    if (!keep_) return;
+    // A record of the wrong length is reported as such only: its fields are not its hole's.
+    if (!keep_ && (!sink_.hole || !complete)) return;
     DrilledHole h;
     h.line = lineNo;
     h.diameter = diameter;
@@ -673,6 +736,10 @@ void Reader::HoleRecord(int lineNo) {
     h.assoc = std::string(text(4));
     h.type = std::string(text(5));
     h.owner = std::string(text(6));
+    if (!keep_) {
+        sink_.hole(h);
+        return;
+    }
     Kept(sizeof(DrilledHole));
     board_.holes.push_back(std::move(h));
 }
@@ -706,6 +773,9 @@ void Reader::LibraryRecord(int lineNo) {
         if (fields_.size() > 2) p.value = std::string(fields_[2].text);
         if (fields_.size() == 2) Add(lineNo, "property " + Quote(p.name) + " has no value");
         else if (fields_.size() != 3) FieldCount(lineNo, "property record", 3, "PROP, name, value");
+        // Readers keep one value per name (letter case counts) and refuse a second.
+        if (fields_.size() > 1 && propertyNames_.size() < kMaxPropertyNames && !propertyNames_.insert(p.name).second)
+            Add(lineNo, "property " + Quote(p.name) + " is given twice in one library entry");
         ++propertyCount_;
         if (keep_) {
             Kept(sizeof(Property));
@@ -743,7 +813,8 @@ Model ReadModel(IdfInput& input, const ViolationSink& sink, bool library) {
         CheckModelSize(input.Name(), plan->ModelBytes(), plan->bytes);
         input.Rewind();
     }
-    const RecordSink records{sink, {}, {}, {}, {}};
+    RecordSink records;
+    records.violation = sink;
     Reader reader(input.Name(), library, records, true, plan ? &*plan : nullptr);
     Read(input, reader);
     if constexpr (std::is_same_v<Model, BoardModel>) return reader.TakeBoard();

@@ -48,14 +48,17 @@ LibraryModel ReadLibraryText(std::string_view text, const std::string& file, std
 // whose memory then stays small whatever the file holds). Every member may be empty.
 struct RecordSink {
     ViolationSink violation;
-    // Each point record of the open outline section or library entry, then `pointsEnd` once when
-    // that section closes.
+    // Each outline section of a board file as it opens, with its kind; then each point record of
+    // the open outline section or library entry, then `pointsEnd` once when that section closes.
+    std::function<void(OutlineKind)> outlineStart;
     std::function<void(const LoopPoint&)> point;
     std::function<void()> pointsEnd;
     // Each placement once its second record is read, or when its section ends without one.
     std::function<void(const Placement&)> placement;
     // Each library entry when its section closes, without its points and properties.
     std::function<void(const LibraryEntry&)> entry;
+    // Each drilled hole record.
+    std::function<void(const DrilledHole&)> hole;
 };
 
 // Reads as ReadBoard and ReadLibrary do and reports the same violations, but keeps no records.

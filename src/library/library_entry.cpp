@@ -13,6 +13,7 @@
 #include "library/point_lines.h"
 #include "library/shape_height.h"
 #include "outline/arc_geometry.h"
+#include "outline/loop_shapes.h"
 #include "outline/strict_loops.h"
 
 namespace corvane::library {
@@ -72,17 +73,64 @@ void ReportLine(base::ExportContext& ctx, design::Component& component, const st
     ctx.out.report.Text("Component " + name).Tab(20).Text(text).EndLine();
 }
 
-// The strict form: mirrored before the loops are turned, since mirroring reverses every loop.
-std::vector<outline::WrittenPoint> StrictEntryLoops(base::ExportContext& ctx, design::Component& component,
-                                                    std::vector<outline::RawPoint>& raw, bool bottom,
-                                                    int32_t& loop) {
+// The number of loops in a host point list: each ends at a loop end, and points after the last
+// loop end make one more.
+int32_t HostLoopCount(const std::vector<outline::RawPoint>& raw) {
+    int32_t loops = 0;
+    for (const outline::RawPoint& p : raw)
+        if (p.type == outline::kPtLoopEnd) ++loops;
+    if (!raw.empty() && raw.back().type != outline::kPtLoopEnd) ++loops;
+    return loops;
+}
+
+// The strict loops of one outline of the entry, mirrored before they are turned, since mirroring
+// reverses every loop. loop counts the host's loops of the entry so far, for the report lines.
+std::vector<outline::StrictLoop> StrictEntryLoops(base::ExportContext& ctx, design::Component& component,
+                                                  std::vector<outline::RawPoint>& raw, bool bottom, int32_t& loop) {
     outline::ApplyArcAngles(raw);
     if (bottom) Mirror(raw);
     std::vector<outline::LeftOutLoop> leftOut;
-    std::vector<outline::WrittenPoint> points = outline::StrictLoops(raw, loop, leftOut);
+    std::vector<outline::StrictLoop> loops = outline::StrictLoopList(raw, leftOut);
     for (const outline::LeftOutLoop& l : leftOut)
-        ReportLine(ctx, component, "WARNING: outline loop " + std::to_string(l.loop) + " left out: " + l.reason);
-    return points;
+        ReportLine(ctx, component,
+                   "WARNING: outline loop " + std::to_string(loop + l.loop) + " left out: " + l.reason);
+    for (outline::StrictLoop& l : loops) l.hostLoop += loop;
+    loop += HostLoopCount(raw);
+    return loops;
+}
+
+// Strict IDF allows one loop per library entry. A loop inside another (a void in a body, or
+// whatever lies in that void) is left out; bodies drawn as separate loops become one loop, their
+// convex hull, which holds every body. The report says what was done to the part.
+std::vector<outline::WrittenPoint> OneEntryLoop(base::ExportContext& ctx, design::Component& component,
+                                                const std::vector<outline::StrictLoop>& loops,
+                                                const std::string& partName, const std::string& packageName) {
+    std::vector<std::vector<outline::WrittenPoint>> rings;
+    for (const outline::StrictLoop& l : loops) rings.push_back(l.points);
+    const std::vector<int> depth = outline::NestingDepths(outline::EnclosingLoops(rings));
+    std::vector<std::vector<outline::WrittenPoint>> bodies;
+    std::vector<int32_t> bodyLoops, innerLoops;
+    for (size_t i = 0; i < rings.size(); ++i) {
+        if (depth[i] > 0) {
+            innerLoops.push_back(loops[i].hostLoop);
+        } else {
+            bodies.push_back(rings[i]);
+            bodyLoops.push_back(loops[i].hostLoop);
+        }
+    }
+    std::string what;
+    if (!innerLoops.empty())
+        what = "outline " + outline::LoopList(innerLoops) +
+               (innerLoops.size() == 1 ? " lies inside another and is left out" : " lie inside others and are left out");
+    if (bodies.size() > 1) {
+        if (!what.empty()) what += "; ";
+        what += "outline " + outline::LoopList(bodyLoops) + " (separate bodies) written as one loop, their convex hull";
+    }
+    if (!what.empty())
+        ReportLine(ctx, component,
+                   "WARNING: Part " + partName + ", " + packageName + ": IDF allows one outline loop per part: " + what);
+    if (bodies.size() == 1) return outline::Oriented(bodies.front(), 0, true);
+    return outline::ConvexHullLoop(bodies, outline::kHullTolerance);
 }
 
 // Strict IDF wants a number in the height field: the text read as a number (the user's separator
@@ -128,25 +176,35 @@ void WriteNewEntry(base::ExportContext& ctx, const std::string& partName, const 
     bool heightRead = false;
     EntryHeight height;
     int32_t loop = 0;        // continues from one outline of the entry to the next
+    std::vector<outline::StrictLoop> strictLoops;  // strict IDF: every loop, written as one at the end
 
+    const auto readHeight = [&] {
+        if (heightRead) return;
+        height = ReadHeightAndProperties(ctx, component, attributes, unit);
+        mountingOffset = height.mountingOffset;
+        heightRead = true;
+    };
+    const auto writeOpeningLines = [&] {
+        if (open) return;
+        WriteOpeningLines(ctx, partName, packageName, unit.libraryKeyword, height.heightText);
+        open = true;
+    };
     // One outline's points into the entry; the opening lines come with the first usable outline.
     const auto writeOutline = [&](std::vector<outline::RawPoint>& raw) {
+        if (o.Strict()) {
+            std::vector<outline::StrictLoop> loops = StrictEntryLoops(ctx, component, raw, bottom, loop);
+            if (loops.empty()) return;
+            used = true;
+            readHeight();
+            for (outline::StrictLoop& l : loops) strictLoops.push_back(std::move(l));
+            return;
+        }
         PlanePoint circleCentre;
         if (raw.size() > 1) circleCentre = {raw[1].x, raw[1].y};
-        std::vector<outline::WrittenPoint> points =
-            o.Strict() ? StrictEntryLoops(ctx, component, raw, bottom, loop) : EntryLoops(raw, bottom, loop);
-        if (o.Strict() && points.empty()) return;
+        std::vector<outline::WrittenPoint> points = EntryLoops(raw, bottom, loop);
         used = true;
-
-        if (!heightRead) {
-            height = ReadHeightAndProperties(ctx, component, attributes, unit);
-            mountingOffset = height.mountingOffset;
-            heightRead = true;
-        }
-        if (!open) {
-            WriteOpeningLines(ctx, partName, packageName, unit.libraryKeyword, height.heightText);
-            open = true;
-        }
+        readHeight();
+        writeOpeningLines();
         WritePointLines(ctx, std::move(points), circleCentre, bottom, rotation, unit);
     };
     const auto generateShape = [&] {
@@ -189,6 +247,11 @@ void WriteNewEntry(base::ExportContext& ctx, const std::string& partName, const 
         std::vector<outline::RawPoint> raw = generateShape();
         writeOutline(raw);
     }
+    if (!strictLoops.empty()) {
+        std::vector<outline::WrittenPoint> points = OneEntryLoop(ctx, component, strictLoops, partName, packageName);
+        writeOpeningLines();
+        WritePointLines(ctx, std::move(points), PlanePoint{}, bottom, rotation, unit);
+    }
     if (!used) {
         if (o.chkAutoGen == 1)
             ReportLine(ctx, component,
@@ -201,7 +264,10 @@ void WriteNewEntry(base::ExportContext& ctx, const std::string& partName, const 
     }
 
     if (open) {
-        WritePropertyLines(ctx, height.properties);
+        for (const std::string& property : WritePropertyLines(ctx, height.properties))
+            ReportLine(ctx, component,
+                       "WARNING: Part " + partName + ", " + packageName + ": property " + property +
+                           " left out, since IDF takes one value per property name and the first stands");
         ctx.out.library.Line(".END_ELECTRICAL");
     }
 }

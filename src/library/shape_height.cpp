@@ -1,6 +1,7 @@
 #include "library/shape_height.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "base/export_context.h"
 #include "base/number_format.h"
@@ -94,8 +95,9 @@ EntryHeight ReadHeightAndProperties(base::ExportContext& ctx, design::Component&
     return result;
 }
 
-void WritePropertyLines(base::ExportContext& ctx, const PropertyList& properties) {
-    if (ctx.options.OutputProp != 1 || !ctx.options.IsIdf3()) return;
+std::vector<std::string> WritePropertyLines(base::ExportContext& ctx, const PropertyList& properties) {
+    std::vector<std::string> leftOut;
+    if (ctx.options.OutputProp != 1 || ctx.options.chkOmitProperties == 1 || !ctx.options.IsIdf3()) return leftOut;
     const bool strict = ctx.options.Strict();
     // A quoted field has no escape for a quote inside it: strict IDF gets a single quote instead.
     const auto field = [strict](std::string text) {
@@ -103,6 +105,7 @@ void WritePropertyLines(base::ExportContext& ctx, const PropertyList& properties
         if (text.find(' ') != std::string::npos) text = "\"" + text + "\"";
         return text;
     };
+    std::unordered_set<std::string> written;
     for (const auto& [rawName, rawValue] : properties) {
         std::string name = rawName;
         base::CleanName(name);
@@ -112,8 +115,16 @@ void WritePropertyLines(base::ExportContext& ctx, const PropertyList& properties
         if (value == " ") continue;
         // Strict IDF: a property record needs its value, so an empty one is written as "".
         value = strict && value.empty() ? std::string("\"\"") : field(std::move(value));
-        ctx.out.library.Line("PROP " + field(std::move(name)) + " " + value);
+        name = field(std::move(name));
+        // Strict readers take one value per property name of an entry (letter case counts): the
+        // first stands.
+        if (strict && !written.insert(name).second) {
+            leftOut.push_back(name + " " + value);
+            continue;
+        }
+        ctx.out.library.Line("PROP " + name + " " + value);
     }
+    return leftOut;
 }
 
 }  // namespace corvane::library

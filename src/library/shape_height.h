@@ -54,7 +54,9 @@ int HostMajorVersion(const base::ExportContext& ctx);
 EntryHeight ReadHeightAndProperties(base::ExportContext& ctx, design::Component& component,
                                     const AttributeList& attributes, const base::OutputUnit& unit);
 
-// The "PROP " lines of an IDF 3.0 entry (nothing for IDF 2.0 or when OutputProp is not set).
-void WritePropertyLines(base::ExportContext& ctx, const PropertyList& properties);
+// The "PROP " lines of an IDF 3.0 entry (nothing for IDF 2.0, when OutputProp is not set, or with
+// "Omit property lines"). Strict IDF writes a property name once per entry; the properties left
+// out for that come back as "name value", as they would have been written.
+std::vector<std::string> WritePropertyLines(base::ExportContext& ctx, const PropertyList& properties);
 
 }  // namespace corvane::library

@@ -109,25 +109,28 @@ std::vector<WrittenPoint> ReversedLoop(const std::vector<WrittenPoint>& loop) {
     return out;
 }
 
-std::vector<WrittenPoint> StrictLoops(const std::vector<RawPoint>& points, int32_t& loop,
-                                      std::vector<LeftOutLoop>& leftOut) {
-    std::vector<WrittenPoint> out;
+bool IsCircle(const std::vector<WrittenPoint>& loop) { return loop.size() == 2 && loop[1].angle == 360.0f; }
+
+std::vector<WrittenPoint> Oriented(std::vector<WrittenPoint> loop, int16_t label, bool counterClockwise) {
+    if (!IsCircle(loop) && (LoopArea(loop) > 0) != counterClockwise) loop = ReversedLoop(loop);
+    for (WrittenPoint& p : loop) p.loop = label;
+    return loop;
+}
+
+std::vector<StrictLoop> StrictLoopList(const std::vector<RawPoint>& points, std::vector<LeftOutLoop>& leftOut) {
+    std::vector<StrictLoop> loops;
     int32_t hostLoop = -1;
     for (const HostLoop& host : SplitLoops(points)) {
         ++hostLoop;
-        if (loop > std::numeric_limits<int16_t>::max()) throw base::SectionStop("loop number does not fit in 16 bits");
-        const auto label = static_cast<int16_t>(loop);
         RawPoint centre;
         if (IsFullCircle(host, centre)) {
             const RawPoint& on = host.points.front();
-            out.push_back({centre.x, centre.y, 0.0f, label});
-            out.push_back({on.x, on.y, 360.0f, label});
-            ++loop;
+            loops.push_back({hostLoop, {{centre.x, centre.y, 0.0f, 0}, {on.x, on.y, 360.0f, 0}}});
             continue;
         }
         std::vector<WrittenPoint> ring;
         for (const RawPoint& p : host.points)
-            if (p.type != kPtArcCentre) ring.push_back({p.x, p.y, static_cast<float>(p.angle), label});
+            if (p.type != kPtArcCentre) ring.push_back({p.x, p.y, static_cast<float>(p.angle), 0});
         if (!ring.empty()) ring.front().angle = 0;  // no arc ends at a loop's first point
         if (!ring.empty() && !SamePlace(ring.front(), ring.back())) {
             WrittenPoint closing = ring.front();
@@ -144,8 +147,29 @@ std::vector<WrittenPoint> StrictLoops(const std::vector<RawPoint>& points, int32
             leftOut.push_back({hostLoop, "it encloses no area"});
             continue;
         }
-        const bool wantCounterClockwise = label == 0;
-        if ((area > 0) != wantCounterClockwise) ring = ReversedLoop(ring);
+        if (area < 0) ring = ReversedLoop(ring);
+        loops.push_back({hostLoop, std::move(ring)});
+    }
+    return loops;
+}
+
+std::string LoopList(const std::vector<int32_t>& loops) {
+    std::string text = loops.size() == 1 ? "loop " : "loops ";
+    for (size_t i = 0; i < loops.size(); ++i) {
+        if (i > 0) text += i + 1 == loops.size() ? " and " : ", ";
+        text += std::to_string(loops[i]);
+    }
+    return text;
+}
+
+std::vector<WrittenPoint> StrictLoops(const std::vector<RawPoint>& points, int32_t& loop,
+                                      std::vector<LeftOutLoop>& leftOut) {
+    std::vector<WrittenPoint> out;
+    for (StrictLoop& kept : StrictLoopList(points, leftOut)) {
+        if (loop > std::numeric_limits<int16_t>::max()) throw base::SectionStop("loop number does not fit in 16 bits");
+        const auto label = static_cast<int16_t>(loop);
+        // The first loop of a record is its outline; every further one is a cut-out.
+        const std::vector<WrittenPoint> ring = Oriented(std::move(kept.points), label, label == 0);
         out.insert(out.end(), ring.begin(), ring.end());
         ++loop;
     }

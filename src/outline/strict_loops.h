@@ -27,10 +27,30 @@ double LoopArea(const std::vector<WrittenPoint>& loop);
 // point and negated.
 std::vector<WrittenPoint> ReversedLoop(const std::vector<WrittenPoint>& loop);
 
-// The strict form of a host point list whose arc angles are set (ApplyArcAngles, and mirrored
-// when the caller mirrors): centre points dropped except as the centre of a full circle, every
-// loop closed and turned the IDF way, loops that cannot be made valid left out (listed in
-// leftOut). The kept loops are numbered on from loop, without gaps.
+// One loop of a host point list in its strict form: closed, counter-clockwise (a full circle as its
+// centre and one point with the angle 360), labelled 0; hostLoop is its number in the host's list.
+struct StrictLoop {
+    int32_t hostLoop = 0;
+    std::vector<WrittenPoint> points;
+};
+
+// Whether a strict loop is the IDF circle: its centre, then a point on it with the angle 360.
+bool IsCircle(const std::vector<WrittenPoint>& loop);
+
+// The same loop under another label, counter-clockwise or clockwise (a circle has no direction).
+std::vector<WrittenPoint> Oriented(std::vector<WrittenPoint> loop, int16_t label, bool counterClockwise);
+
+// Every loop of a host point list whose arc angles are set (ApplyArcAngles, and mirrored when the
+// caller mirrors) in its strict form, in host order: centre points dropped except as the centre of
+// a full circle, closed, counter-clockwise. Loops that cannot be made valid are left out (listed
+// in leftOut).
+std::vector<StrictLoop> StrictLoopList(const std::vector<RawPoint>& points, std::vector<LeftOutLoop>& leftOut);
+
+// Loop numbers as a report line names them: "loop 1", "loops 1 and 2", "loops 1, 2 and 3".
+std::string LoopList(const std::vector<int32_t>& loops);
+
+// The strict loops of one outline record: the first loop counter-clockwise, every further one (a
+// cut-out) clockwise, numbered on from loop without gaps.
 std::vector<WrittenPoint> StrictLoops(const std::vector<RawPoint>& points, int32_t& loop,
                                       std::vector<LeftOutLoop>& leftOut);
 

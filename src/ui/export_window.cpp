@@ -40,6 +40,8 @@ ExportIDF::ExportIDF(WindowEnvironment env)
 
 ExportIDF::~ExportIDF() {
     if (waiting_) QApplication::restoreOverrideCursor();
+    // Not a Qt child (it stays usable while this window is disabled): it goes with this window.
+    delete preview_.data();
 }
 
 void ExportIDF::ConnectControls() {
@@ -56,7 +58,7 @@ void ExportIDF::ConnectControls() {
     connect(IDFUnits, &QButtonGroup::idClicked, this, [this](int member) { model_.UnitClicked(member); });
     for (Box box : {Box::chkAutoGen, Box::chkDefaultHeight, Box::chkExcludeHoleParts, Box::chkExcludeNames,
                     Box::chkOutputDrilledHoles, Box::chkExportPins, Box::blnSinglePinCompToHole,
-                    Box::chkExportIDFReport, Box::chkStrictIdf})
+                    Box::chkExportIDFReport, Box::chkStrictIdf, Box::chkOmitProperties})
         connect(CheckBox(box), &QCheckBox::clicked, this, [this, box](bool checked) { model_.BoxClicked(box, checked); });
     for (Field field : {Field::BoardThickness, Field::HeightAttribName, Field::DefaultHeight, Field::Exclusion1,
                         Field::Exclusion2, Field::Exclusion3, Field::Exclusion4, Field::IDFDesignFile,
@@ -103,6 +105,7 @@ QCheckBox* ExportIDF::CheckBox(Box box) const {
     case Box::blnSinglePinCompToHole: return blnSinglePinCompToHole;
     case Box::chkExportIDFReport: return chkExportIDFReport;
     case Box::chkStrictIdf: return chkStrictIdf;
+    case Box::chkOmitProperties: return chkOmitProperties;
     }
     return nullptr;
 }
@@ -132,8 +135,17 @@ void ExportIDF::ShowChecked(Box box, bool checked) { CheckBox(box)->setChecked(c
 
 void ExportIDF::ShowPreviewAvailable(bool available) { cmdPreview->setVisible(available); }
 
+// One Preview window: a second click reads the files again into the window already open.
 void ExportIDF::OpenPreview(const std::string& boardFile, const std::string& libraryFile) {
-    OpenPreviewWindow(this, boardFile, libraryFile);
+    if (!preview_) {
+        preview_ = OpenPreviewWindow(this, boardFile, libraryFile);
+        return;
+    }
+    preview_->Load(boardFile, libraryFile);
+    preview_->setWindowState(preview_->windowState() & ~Qt::WindowMinimized);
+    preview_->show();
+    preview_->raise();
+    preview_->activateWindow();
 }
 
 void ExportIDF::ShowUnit(int member) {

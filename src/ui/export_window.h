@@ -2,6 +2,7 @@
 // ExportIDF, the main export window: the Qt face of the window model. It builds the controls,
 // shows what the model says and passes every user action to it.
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "base/user_interaction.h"
 #include "design/design_model.h"
 #include "ui/help_topic.h"
+#include "ui/preview_window.h"
 #include "window/main_window_model.h"
 
 class QButtonGroup;
@@ -52,6 +54,7 @@ public:
     settings::Settings& CurrentSettings() { return model_.CurrentSettings(); }
     OptionsWindow* Options() const { return options_.get(); }
     AboutWindow* About() const { return about_.get(); }
+    PreviewWindow* Preview() const { return preview_.data(); }  // null until opened, and once closed
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -95,6 +98,7 @@ private:
 
     std::unique_ptr<OptionsWindow> options_;
     std::unique_ptr<AboutWindow> about_;
+    QPointer<PreviewWindow> preview_;  // deletes itself when closed
 
     // Controls, named as the window names them.
     QWidget* visibleArea_ = nullptr;
@@ -110,6 +114,7 @@ private:
     QLineEdit* Exclusion[4] = {};
     QComboBox* IDFSyntax = nullptr;
     QCheckBox* chkStrictIdf = nullptr;
+    QCheckBox* chkOmitProperties = nullptr;
     QButtonGroup* IDFUnits = nullptr;
     QCheckBox* chkOutputDrilledHoles = nullptr;
     QCheckBox* chkExportPins = nullptr;

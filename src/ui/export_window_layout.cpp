@@ -196,11 +196,19 @@ void ExportIDF::BuildControls() {
     filesGrid->addWidget(IDFLibraryFile, 1, 1);
     filesGrid->addWidget(cmdBrowseLibrary, 1, 2);
     filesGrid->addWidget(chkExportIDFReport, 2, 0);
-    // "IDF strict" sits under the Browse buttons, where the fixed window has room for it.
+    // "IDF strict" and "Omit property lines" sit beside the report's name, where the fixed window
+    // has room for them.
     chkStrictIdf = Box("chkStrictIdf", "IDF strict",
                        "Write files every conforming IDF reader accepts (mm or thou) and check them");
-    filesGrid->addWidget(txtExportIDFReportFileName, 2, 1);
-    filesGrid->addWidget(chkStrictIdf, 2, 2);
+    chkOmitProperties = Box("chkOmitProperties", "Omit property lines",
+                            "Leave every property (PROP) line out of the library file, for importers that stop "
+                            "at the first one");
+    auto* reportRow = new QHBoxLayout;
+    reportRow->setSpacing(kSpacing);
+    reportRow->addWidget(txtExportIDFReportFileName, 1);
+    reportRow->addWidget(chkStrictIdf);
+    reportRow->addWidget(chkOmitProperties);
+    filesGrid->addLayout(reportRow, 2, 1, 1, 2);
     filesGrid->setColumnStretch(1, 1);
 
     auto* output = Group("fraOutput", "Output ");

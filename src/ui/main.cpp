@@ -1,13 +1,17 @@
 // corvane-idf-gui [DESIGN.json] [--screenshot FILE.png]
+// corvane-idf-gui --preview BOARD.emn [LIBRARY.emp] [--screenshot FILE.png]
 // The design snapshot plays the running host; without it the host is not found and the window
-// offers to open one.
+// offers to open one. --preview opens the board viewer alone on any IDF board file and its library
+// file (by default the .emp beside it), whoever wrote them.
 
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <string>
 
+#include "idf/idf_reader.h"
 #include "ui/export_window.h"
+#include "ui/preview_window.h"
 #include "ui/qt_interaction.h"
 
 namespace {
@@ -26,8 +30,18 @@ public:
 };
 
 int Usage() {
-    std::fprintf(stderr, "Usage: corvane-idf-gui [DESIGN.json] [--screenshot FILE.png]\n");
+    std::fprintf(stderr,
+                 "Usage: corvane-idf-gui [DESIGN.json] [--screenshot FILE.png]\n"
+                 "       corvane-idf-gui --preview BOARD.emn [LIBRARY.emp] [--screenshot FILE.png]\n");
     return 2;
+}
+
+// After half a second, saves the window's picture and ends the program.
+void ScreenshotLater(QWidget& window, const QString& path) {
+    QTimer::singleShot(500, &window, [&window, path] {
+        const bool saved = window.grab().save(path);
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
 }
 
 }  // namespace
@@ -35,11 +49,27 @@ int Usage() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QString designPath, screenshotPath;
+    QStringList previewFiles;
+    bool preview = false;
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--screenshot") && i + 1 < args.size()) screenshotPath = args[++i];
-        else if (args[i].startsWith(QLatin1String("-")) || !designPath.isEmpty()) return Usage();
+        else if (args[i] == QLatin1String("--preview")) preview = true;
+        else if (args[i].startsWith(QLatin1String("-"))) return Usage();
+        else if (preview || !previewFiles.isEmpty()) previewFiles << args[i];
+        else if (!designPath.isEmpty()) return Usage();
         else designPath = args[i];
+    }
+
+    if (preview) {
+        if (!designPath.isEmpty() || previewFiles.isEmpty() || previewFiles.size() > 2) return Usage();
+        const std::string board = corvane::ui::S(previewFiles[0]);
+        const std::string library =
+            previewFiles.size() > 1 ? corvane::ui::S(previewFiles[1]) : corvane::idf::DefaultLibraryPath(board);
+        // A file that cannot be read is said in the window, which stays open until closed.
+        corvane::ui::PreviewWindow* window = corvane::ui::OpenPreviewWindow(nullptr, board, library);
+        if (!screenshotPath.isEmpty()) ScreenshotLater(*window, screenshotPath);
+        return app.exec();
     }
 
     // The snapshot plays the running host; a missing one is a host that is not running.
@@ -53,12 +83,6 @@ int main(int argc, char** argv) {
     }
     corvane::ui::ExportIDF window(env);
     window.Load();
-
-    if (!screenshotPath.isEmpty()) {
-        QTimer::singleShot(500, &window, [&] {
-            const bool saved = window.grab().save(screenshotPath);
-            QCoreApplication::exit(saved ? 0 : 1);
-        });
-    }
+    if (!screenshotPath.isEmpty()) ScreenshotLater(window, screenshotPath);
     return app.exec();
 }

@@ -1,47 +1,64 @@
 #pragma once
-// A window of its own, not modal, that shows the picture of an exported board file and library
-// file (the same SVG as `corvane-idf preview`), zoomable, and saves that SVG.
+// The Preview window: the board of an IDF board file and its library file in a viewer (BoardView),
+// with zoom buttons and keys, a status line with the pointer's board coordinates and the part last
+// clicked, and "Save SVG..." for the same picture as `corvane-idf preview`. It belongs to the main
+// window (stacked above it, also when that stays on top of all others) or, opened from the command
+// line, stands alone.
 
-#include <QByteArray>
+#include <QString>
 #include <QWidget>
+#include <cstddef>
+#include <optional>
 #include <string>
 
 class QLabel;
-class QScrollArea;
-class QSvgWidget;
+class QPushButton;
 
 namespace corvane::ui {
+
+class BoardView;
 
 class PreviewWindow final : public QWidget {
     Q_OBJECT
 public:
-    // `svg` is the picture's text; `suggestedName` the file name offered when saving.
-    PreviewWindow(const QByteArray& svg, const QString& suggestedName, QWidget* parent = nullptr);
+    // `owner`: the window it belongs to, or null for a window of its own.
+    explicit PreviewWindow(QWidget* owner = nullptr);
 
-    double Zoom() const { return zoom_; }
-    void SetZoom(double zoom);  // 1 is the picture's own size; kept within 0.05 to 40
+    // Reads the two files and shows them fitted. A file that cannot be read, one too large, or a
+    // model that does not fit in memory is said in the window instead; returns whether the board
+    // is shown.
+    bool Load(const std::string& boardFile, const std::string& libraryFile);
+
+    BoardView* View() const { return view_; }
+    double Zoom() const;  // 1 is the whole drawing fitted to the view
     void FitToWindow();
-    // False when the file cannot be written; reason then receives the system's.
+    // The SVG picture of the files shown, as `corvane-idf preview` writes it; empty when none is.
+    std::string Svg() const;
+    // False when nothing is shown or the file cannot be written; reason then receives the system's.
     bool SaveTo(const QString& path, QString* reason = nullptr) const;
-    const QByteArray& Svg() const { return svg_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    QString PointerText() const;
+    QString PartText() const;
 
 private:
     void SaveAs();
+    void ShowPointer(std::optional<QPointF> board);
+    void ShowPart(std::optional<std::size_t> placement);
+    void ShowZoom();
 
-    QByteArray svg_;
+    std::string boardFile_;
     QString suggestedName_;
-    QScrollArea* scroll_ = nullptr;
-    QSvgWidget* picture_ = nullptr;
+    BoardView* view_ = nullptr;
+    QPushButton* zoomIn_ = nullptr;
+    QPushButton* zoomOut_ = nullptr;
+    QPushButton* fit_ = nullptr;
+    QPushButton* save_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
-    QSize pictureSize_;
-    double zoom_ = 1;
+    QLabel* pointer_ = nullptr;
+    QLabel* part_ = nullptr;
 };
 
-// Reads the two files, draws them and shows the window (deleted when closed). When a file cannot
-// be read it says so in a message box and returns null.
-PreviewWindow* OpenPreviewWindow(QWidget* parent, const std::string& boardFile, const std::string& libraryFile);
+// Opens a Preview window of the two files (deleted when closed): owned by `owner` and stacked
+// above it when there is one, inside the screen's work area, at most 900 x 800, fitted.
+PreviewWindow* OpenPreviewWindow(QWidget* owner, const std::string& boardFile, const std::string& libraryFile);
 
 }  // namespace corvane::ui

@@ -37,6 +37,7 @@ constexpr BoxId kBoxes[] = {
     {Box::blnSinglePinCompToHole, kIdSinglePinCompToHole},
     {Box::chkExportIDFReport, kIdChkExportIDFReport},
     {Box::chkStrictIdf, kIdChkStrictIdf},
+    {Box::chkOmitProperties, kIdChkOmitProperties},
 };
 
 void RegisterClasses(HINSTANCE instance, WNDPROC mainProc, WNDPROC subProc) {
@@ -173,10 +174,13 @@ void ExportIdfWindow::BuildControls() {
     Add(WC_EDITW, "", kEdit, kIdIDFLibraryFile, 76, 252, 228, 20);
     Add(WC_BUTTONW, "Browse", kButton, kIdBrowseLibrary, 308, 251, 56, 22);
     Add(WC_BUTTONW, "Report", kCheck, kIdChkExportIDFReport, 16, 279, 58, 16);
-    Add(WC_EDITW, "", kEdit, kIdReportFileName, 76, 277, 200, 20);
-    // "IDF strict" sits under the Browse buttons, where the fixed window has room for it.
-    Add(WC_BUTTONW, "IDF strict", kCheck, kIdChkStrictIdf, 284, 279, 80, 16,
+    Add(WC_EDITW, "", kEdit, kIdReportFileName, 76, 277, 94, 20);
+    // "IDF strict" and "Omit property lines" sit beside the report's name, where the fixed window
+    // has room for them.
+    Add(WC_BUTTONW, "IDF strict", kCheck, kIdChkStrictIdf, 174, 279, 64, 16,
         "Write files every conforming IDF reader accepts (mm or thou) and check them");
+    Add(WC_BUTTONW, "Omit property lines", kCheck, kIdChkOmitProperties, 242, 279, 122, 16,
+        "Leave every property (PROP) line out of the library file, for importers that stop at the first one");
 
     Add(WC_BUTTONW, "Start Processing", kButton | WS_DISABLED, kIdStartProcessing, 4, 314, 98, 24);
     Add(WC_BUTTONW, "Preview", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, kIdPreview, 104, 314, 52, 24,

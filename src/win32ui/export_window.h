@@ -45,6 +45,7 @@ enum ControlId : int {
     kIdSinglePinCompToHole,
     kIdChkExportIDFReport,
     kIdChkStrictIdf,
+    kIdChkOmitProperties,
     kIdUnit0 = 300,  // mm, thou, cm (hidden), inch: the model's members 0 to 3
     kIdStartProcessing = 400,
     kIdClose,

@@ -31,6 +31,7 @@ int16_t* BoxValue(base::ExportOptions& o, Box box) {
     case Box::blnSinglePinCompToHole: return &o.blnSinglePinCompToHole;
     case Box::chkExportIDFReport: return &o.chkExportIDFReport;
     case Box::chkStrictIdf: return &o.chkStrictIdf;
+    case Box::chkOmitProperties: return &o.chkOmitProperties;
     }
     return nullptr;
 }
@@ -57,7 +58,8 @@ std::string* FieldValue(base::ExportOptions& o, Field field) {
 
 constexpr Box kBoxes[] = {Box::chkAutoGen,          Box::chkDefaultHeight,       Box::chkExcludeHoleParts,
                           Box::chkExcludeNames,     Box::chkOutputDrilledHoles,  Box::chkExportPins,
-                          Box::blnSinglePinCompToHole, Box::chkExportIDFReport, Box::chkStrictIdf};
+                          Box::blnSinglePinCompToHole, Box::chkExportIDFReport, Box::chkStrictIdf,
+                          Box::chkOmitProperties};
 constexpr Field kOptionFields[] = {Field::BoardThickness, Field::HeightAttribName, Field::DefaultHeight,
                                    Field::Exclusion1,     Field::Exclusion2,       Field::Exclusion3,
                                    Field::Exclusion4,     Field::IDFSyntax};
@@ -177,6 +179,8 @@ void MainWindowModel::Load(const HostSource& source) {
     view_.ShowText(Field::HeightAttribName, options_.HeightAttribName);
     options_.chkStrictIdf = settings_.IDFStrict == 1 ? 1 : 0;
     view_.ShowChecked(Box::chkStrictIdf, options_.chkStrictIdf == 1);
+    options_.chkOmitProperties = settings_.IDFOmitProperties == 1 ? 1 : 0;
+    view_.ShowChecked(Box::chkOmitProperties, options_.chkOmitProperties == 1);
     Placement placement = settings_.chkLargeFonts == 1 ? kLargeFontsPlacement : kNormalPlacement;
     placement.onTop = settings_.KeepOnTop;
     view_.Place(placement);
@@ -311,6 +315,9 @@ void MainWindowModel::BoxClicked(Box box, bool checked) {
         break;
     case Box::chkStrictIdf:
         settings_.IDFStrict = Value(checked);
+        break;
+    case Box::chkOmitProperties:
+        settings_.IDFOmitProperties = Value(checked);
         break;
     default: break;
     }

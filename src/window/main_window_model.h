@@ -47,6 +47,7 @@ enum class Box {
     blnSinglePinCompToHole,
     chkExportIDFReport,
     chkStrictIdf,  // "IDF strict", kept in the settings file
+    chkOmitProperties,  // "Omit property lines", kept in the settings file
 };
 
 // Controls whose enabled state follows a rule; Exclusions stands for the four stem fields.

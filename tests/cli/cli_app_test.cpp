@@ -60,7 +60,7 @@ TEST(CommandLine, UsageAndVersion) {
                              "--board-file", "--library-file", "--report-file", "--out-dir", "--no-report-details",
                              "--no-holes", "--no-single-pin-holes", "--pins", "--no-name-stems", "--stems",
                              "--exclude-hole-parts", "--height-attribute", "--default-height", "--overwrite",
-                             "--areas"})
+                             "--areas", "--strict", "--no-properties"})
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
     EXPECT_EQ(Cli({}).status, 2);
     EXPECT_EQ(Cli({"frobnicate"}).status, 2);
@@ -440,6 +440,60 @@ TEST(CommandLine, DefaultNamesThatCannotBeUsedAsTheyAreGoWhereTheRunSays) {
                                            "file: the default output names are NUL_.emn, NUL_.emp and NUL_.irp\r\n") !=
                                std::string::npos;
         EXPECT_EQ(explained, row.base == "NUL_") << report;
+    }
+}
+
+// Strict IDF stops where it cannot keep its promise, with the export's stop status: a design without
+// a board outline before any file is written; files its own check finds fault with after they are
+// written, each violation on a line of its own as `check` prints it.
+TEST(CommandLine, StrictStopsWithoutAnOutlineOrWhenItsFilesFailTheCheck) {
+    const fs::path dir = Scratch("strict_stop");
+    const std::string outline = "[[0,0,0],[1000000,0,0],[1000000,500000,0],[0,500000,0],[0,0,1]]";
+    const auto design = [&](const std::string& board) {
+        // A fiducial with neither outline nor extent: nothing a library entry could be made of.
+        return R"({"host": {"version": "5.1.23"}, "design": {"name": "/boards/fid.pcb", "board": )" + board +
+               R"(, "components": [{"name": "FID1", "refName": "FID", "partName": "FIDUCIAL", "x": 0, "y": 0}]}})";
+    };
+    const std::string noOutline = Write(dir / "no-outline.json", design("[]"));
+    Result refused = Cli({"export", noOutline, "--out-dir", (dir / "refused").string(), "--strict"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "Corvane Cadstar-IDF Translator: IDF strict needs a board outline, and this design has "
+                           "none: a board file without one is not what a conforming IDF reader accepts. Draw the "
+                           "board outline, or turn IDF strict off.\n");
+    EXPECT_TRUE(fs::is_empty(dir / "refused"));
+
+    const std::string fiducial = Write(dir / "fid.json", design(outline));
+    const fs::path out = dir / "stopped";
+    Result stopped = Cli({"export", fiducial, "--out-dir", out.string(), "--strict"});
+    EXPECT_EQ(stopped.status, 1);
+    const std::string board = (out / "fid.emn").string();
+    EXPECT_NE(stopped.err.find("IDF Check Error: The IDF check of the files just written found 1 violation: they are "
+                               "not what a conforming IDF reader accepts, and the export stopped.\n" +
+                               board + ":17: no library entry for \"FIDUCIAL\" \"FID\" (placed as FID1)\n"
+                               "Corvane Cadstar-IDF Translator: Nothing was replaced. What the export wrote is kept as:\n" + board +
+                                   ".partial\n"),
+              std::string::npos)
+        << stopped.err;
+    EXPECT_EQ(stopped.out, "");
+    EXPECT_FALSE(fs::exists(out / "fid.emn"));
+    EXPECT_TRUE(fs::exists(out / "fid.emn.partial"));
+}
+
+// --no-properties leaves every PROP line out of the library file, strict or not.
+TEST(CommandLine, NoPropertiesLeavesOutEveryPropertyLine) {
+    const std::string design = (fs::path(CORVANE_SOURCE_DIR) / "examples" / "demo-board.json").string();
+    for (const bool strict : {false, true}) {
+        const fs::path out = Scratch(strict ? "no_properties_strict" : "no_properties");
+        std::vector<std::string> args = {"export", design, "--out-dir", out.string(), "--idf", "3.0"};
+        if (strict) args.push_back("--strict");
+        Result with = Cli(args);
+        ASSERT_EQ(with.status, 0) << with.err;
+        EXPECT_NE(ReadAll(out / "demo-board.emp").find("\r\nPROP "), std::string::npos);
+        args.push_back("--no-properties");
+        args.push_back("--overwrite");
+        Result without = Cli(args);
+        ASSERT_EQ(without.status, 0) << without.err;
+        EXPECT_EQ(ReadAll(out / "demo-board.emp").find("PROP"), std::string::npos);
     }
 }
 

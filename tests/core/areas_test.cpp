@@ -1,5 +1,6 @@
 #include <functional>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,104 @@ TEST(AreasTest, DriverRunsAreasBetweenOutlineAndPlacement) {
         EXPECT_EQ(t.board(), failing ? outline : outline + area);
     }
 }
+
+namespace strict_areas {
+
+// A rectangle as the host draws one loop, millimetres.
+std::vector<P> Rect(double x0, double y0, double x1, double y1) {
+    return {{x0 * kMm, y0 * kMm}, {x1 * kMm, y0 * kMm}, {x1 * kMm, y1 * kMm}, {x0 * kMm, y1 * kMm}, {x0 * kMm, y0 * kMm, 1}};
+}
+
+// Each section of the board file as "name|head|points|first point", the head "-" when it has none.
+std::vector<std::string> Sections(const std::string& board) {
+    std::vector<std::string> sections;
+    std::string current, head = "-", first;
+    int points = 0;
+    size_t start = 0;
+    while (start < board.size()) {
+        const size_t end = board.find("\r\n", start);
+        std::string line = board.substr(start, end - start);
+        start = end + 2;
+        if (line.rfind(".END_", 0) == 0) {
+            sections.push_back(current + "|" + head + "|" + std::to_string(points) + "|" + first);
+            head = "-", first.clear(), points = 0;
+        } else if (line[0] == '.') {
+            current = line.substr(0, line.find(' '));
+        } else if (line[0] != ' ') {
+            head = line;
+        } else {
+            ++points;
+            if (points == 1) {
+                std::istringstream fields(line);
+                std::string loop, x, y;
+                fields >> loop >> x >> y;
+                first = x + " " + y;
+            }
+        }
+    }
+    return sections;
+}
+
+// Strict IDF: one loop per section. Every separate shape of an area gets a section of its own; a
+// keep-out's void is left out, since the keep-out then covers it; a keep-in's void becomes a
+// keep-out of the matching kind with height 0. The head records are those of the IDF version, and
+// the report names what was done to each area.
+TEST(AreasTest, StrictAreasWriteOneLoopPerSection) {
+    const std::vector<P> outer = Rect(0, 0, 10, 10), hole = Rect(2, 2, 8, 8), island = Rect(4, 4, 6, 6),
+                         apart = Rect(20, 0, 30, 10);
+    const auto join = [](std::initializer_list<std::vector<P>> loops) {
+        std::vector<P> all;
+        for (const auto& l : loops) all.insert(all.end(), l.begin(), l.end());
+        return all;
+    };
+    struct Row {
+        const char* name;
+        int32_t type;
+        std::vector<P> points;
+        const char* idf;
+        std::vector<std::string> sections;
+        std::string report;
+    };
+    const Row rows[] = {
+        {"keep-out with a void and an island in it", 16, join({outer, hole, island}), "3.0",
+         {".PLACE_KEEPOUT|BOTH 2|5|0 0", ".PLACE_KEEPOUT|BOTH 2|5|4 4"},
+         "WARNING: Area PLACE_KEEPOUT at (0, 0)-(10, 10): void loop 1 left out, since an IDF keep-out has no voids; "
+         "the keep-out covers it\r\n"},
+        {"placement keep-in with a void", 1, join({hole, outer}), "3.0",
+         {".PLACE_OUTLINE|BOTH 2|5|0 0", ".PLACE_KEEPOUT|BOTH 0|5|2 2"},
+         "WARNING: Area PLACE_OUTLINE at (0, 0)-(10, 10): void loop 0 written as PLACE_KEEPOUT of height 0, since "
+         "an IDF outline has no voids\r\n"},
+        {"routing keep-in with a void, IDF 2.0", 2, join({outer, hole}), "2.0",
+         {".ROUTE_OUTLINE|-|5|0 0", ".ROUTE_KEEPOUT|BOTH|5|2 2"},
+         "WARNING: Area ROUTE_OUTLINE at (0, 0)-(10, 10): void loop 1 written as ROUTE_KEEPOUT of height 0, since "
+         "an IDF outline has no voids\r\n"},
+        {"routing keep-out of two shapes", 8, join({outer, apart}), "3.0",
+         {".ROUTE_KEEPOUT|ALL|5|0 0", ".ROUTE_KEEPOUT|ALL|5|20 0"}, ""},
+        {"routing keep-out, IDF 2.0", 8, outer, "2.0", {".ROUTE_KEEPOUT|BOTH|5|0 0"}, ""},
+        {"placement keep-out, IDF 2.0", 16, outer, "2.0", {".PLACE_KEEPOUT|BOTH 2|5|0 0"}, ""},
+        {"via keep-out", 32, outer, "3.0", {".VIA_KEEPOUT|-|5|0 0"}, ""},
+        {"placement keep-in, IDF 2.0", 1, outer, "2.0", {".PLACE_OUTLINE|-|5|0 0"}, ""},
+        // Drawn clockwise: still written counter-clockwise.
+        {"clockwise keep-out", 16, {{0, 0}, {0, 10 * kMm}, {10 * kMm, 10 * kMm}, {10 * kMm, 0}, {0, 0, 1}}, "3.0",
+         {".PLACE_KEEPOUT|BOTH 2|5|0 0"}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestExport t;
+        t.options.chkStrictIdf = 1;
+        t.options.IDFSyntax = row.idf;
+        MemArea& area = t.design().areas.emplace_back();
+        area.type = row.type;
+        area.height = 200000.0;
+        for (const P& p : row.points) area.points.emplace_back(p.x, p.y, p.type);
+        WriteAreas(t.ctx);
+        EXPECT_EQ(Sections(t.board()), row.sections) << t.board();
+        EXPECT_EQ(t.report(), row.report);
+        EXPECT_TRUE(t.run.ContinueExport);
+    }
+}
+
+}  // namespace strict_areas
 
 }  // namespace
 }  // namespace corvane::board

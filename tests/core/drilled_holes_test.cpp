@@ -6,6 +6,7 @@
 
 #include "board/completion.h"
 #include "board/drilled_holes.h"
+#include "base/number_format.h"
 #include "board/placement.h"
 #include "test_support.h"
 
@@ -95,6 +96,52 @@ TEST(DrilledHolesSection, HolesOffOrNoHolesLeaveTheEmptySection) {
     TestExport none;
     WriteDrilledHoles(none.ctx, HoleList());
     EXPECT_EQ(none.board(), ".DRILLED_HOLES\r\n.END_DRILLED_HOLES\r\n\r\n");
+}
+
+// Strict IDF leaves out a hole too small for a reader to drill, and of the holes at one centre (as
+// written) writes only the largest, the first of equals; the report says which owners lost theirs.
+TEST(DrilledHolesSection, StrictLeavesOutHolesTooSmallOrAtATakenCentre) {
+    struct Row {
+        const char* name;
+        int units;
+        std::vector<HoleEntry> holes;
+        std::vector<size_t> written;  // the holes written, by index
+        std::string report;
+    };
+    const Row rows[] = {
+        {"an SMD pad's drill of 0", corvane::base::kUnitsMm, {{0, 5, 5, "TP1"}, {0.8, 6, 5, "U1:Pin1"}}, {1},
+         "WARNING: Drilled hole of TP1 at (5, 5) left out: its diameter 0 is below 0.001 mm\r\n"},
+        {"just large enough", corvane::base::kUnitsMm, {{0.001, 5, 5, "V1"}}, {0}, ""},
+        {"below 0.001 mm in thou", corvane::base::kUnitsThou, {{0.0393, 5, 5, "V1"}, {0.0394, 6, 5, "V2"}}, {1},
+         "WARNING: Drilled hole of V1 at (5, 5) left out: its diameter 0.0393 is below 0.03937 thou\r\n"},
+        {"a single-pin part and its pin", corvane::base::kUnitsMm,
+         {{1.3, 90, 10, "J2"}, {1.3, 90, 10, "J2:Pin1"}, {1.3, 90, 10, "J3:Pin1"}}, {0},
+         "WARNING: Drilled holes at (90, 10) share one centre: the largest, diameter 1.3 for J2, is written; left "
+         "out: J2:Pin1 (diameter 1.3), J3:Pin1 (diameter 1.3)\r\n"},
+        {"the larger of two at one centre, wherever it stands", corvane::base::kUnitsMm,
+         {{3.2, 5, 5, "MH1"}, {1, 7, 5, "U1:Pin1"}, {4, 5, 5, "MH1"}}, {1, 2},
+         "WARNING: Drilled holes at (5, 5) share one centre: the largest, diameter 4 for MH1, is written; left out: "
+         "MH1 (diameter 3.2)\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestExport t;
+        t.options.chkStrictIdf = 1;
+        t.options.IDFSyntax = "3.0";
+        t.options.IDFUnits = row.units;
+        WriteDrilledHoles(t.ctx, Holes(row.holes));
+        std::string expected = ".DRILLED_HOLES\r\n";
+        for (const size_t i : row.written) {
+            const HoleEntry& e = row.holes[i];
+            expected += Cols({{1, corvane::base::NumberText(e.Diameter, '.')},
+                              {10, corvane::base::NumberText(e.x, '.')},
+                              {30, corvane::base::NumberText(e.y, '.')},
+                              {50, "PTH"},
+                              {60, e.Owner + " MTG   ECAD"}});
+        }
+        EXPECT_EQ(t.board(), expected + ".END_DRILLED_HOLES\r\n\r\n");
+        EXPECT_EQ(t.report(), row.report);
+    }
 }
 
 TEST(DrilledHolesSection, CommaLocaleTextsArePointedOnlyWithLocaleReplacement) {

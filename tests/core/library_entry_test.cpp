@@ -194,6 +194,59 @@ TEST_F(LibraryEntryTest, OutlinesOfOneEntryShareOneHeaderAndTakeNewLoopNumbers) 
     EXPECT_EQ(cut.library(), Header("P", "F") + SquareLines(0) + ".END_ELECTRICAL\r\n");
 }
 
+// Strict IDF: one loop per entry. A loop inside another (a void in the body) is left out; bodies
+// drawn apart become their convex hull; a property name is written once. The report says, per part,
+// what was left out or merged.
+TEST_F(LibraryEntryTest, StrictEntryIsOneLoopWithEachPropertyOnce) {
+    const std::vector<MmPoint> body = {{-2, -1}, {2, -1}, {2, 1}, {-2, 1}, {-2, -1, 1}};
+    const std::vector<MmPoint> voidInBody = {{-1, -0.5}, {-1, 0.5}, {1, 0.5}, {1, -0.5}, {-1, -0.5, 1}};
+    const std::vector<MmPoint> left = {{-2, -1}, {0, -1}, {0, 1}, {-2, 1}, {-2, -1, 1}};
+    const std::vector<MmPoint> right = {{1, -1}, {2, -1}, {2, 1}, {1, 1}, {1, -1, 1}};
+    const std::vector<MmPoint> voidInLeft = {{-1.5, -0.5}, {-0.5, -0.5}, {-0.5, 0.5}, {-1.5, 0.5}, {-1.5, -0.5, 1}};
+    const std::string bodyLines = PointLine(0, "-2", "-1") + PointLine(0, "2", "-1") + PointLine(0, "2", "1") +
+                                  PointLine(0, "-2", "1") + PointLine(0, "-2", "-1");
+    struct Row {
+        const char* name;
+        std::vector<std::vector<MmPoint>> outlines;  // each on its own outline of the top layer
+        std::string report;
+    };
+    const Row rows[] = {
+        {"a void in the body", {body, voidInBody},
+         "WARNING: Part P, F: IDF allows one outline loop per part: outline loop 1 lies inside another and is left "
+         "out"},
+        {"two bodies", {left, right},
+         "WARNING: Part P, F: IDF allows one outline loop per part: outline loops 0 and 1 (separate bodies) written "
+         "as one loop, their convex hull"},
+        {"a void, listed first, and two bodies", {voidInLeft, left, right},
+         "WARNING: Part P, F: IDF allows one outline loop per part: outline loop 0 lies inside another and is left "
+         "out; outline loops 1 and 2 (separate bodies) written as one loop, their convex hull"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestExport x;
+        x.options.chkWrapNames = 0;
+        x.options.IDFLayer = "Assembly Top";
+        x.options.IDFSyntax = "3.0";
+        x.options.chkStrictIdf = 1;
+        MemComponent c;
+        c.name = "U1";
+        for (const auto& outline : row.outlines) AddOutline(c, "Assembly Top", outline);
+        for (const char* value : {"1%", "5%"}) {
+            MemAttribute& tolerance = c.attributes.emplace_back();
+            tolerance.name = "Tolerance";
+            tolerance.value = std::string(value);
+        }
+        std::string part = "P", ref = "F";
+        double mounting = 0;
+        WriteLibraryEntry(x.ctx, part, ref, "", c, AttributesOf(c), "TOP", 0, mounting);
+        EXPECT_EQ(x.library(), Header("P", "F") + bodyLines + "PROP Tolerance 1%\r\n.END_ELECTRICAL\r\n");
+        EXPECT_EQ(x.report(), Cols({{1, "Component U1"}, {20, row.report}}) +
+                                  Cols({{1, "Component U1"},
+                                        {20, "WARNING: Part P, F: property Tolerance 5% left out, since IDF takes one "
+                                             "value per property name and the first stands"}}));
+    }
+}
+
 TEST_F(LibraryEntryTest, LongFirstNameJoinsTheHeaderAndSwapPutsThePackageFirst) {
     const std::string long29(29, 'L');
     MemComponent c;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -355,6 +356,50 @@ TEST_F(PlacementTest, StrictLeftOutLoopIsReportedUnderTheCleanedName) {
                                          "full circle"}})),
               std::string::npos)
         << t.report();
+}
+
+// Strict IDF: every placed part has a designator of its own. One placed before gets the first free
+// suffix, free meaning no part of the design has that name, and its holes follow it; a part
+// without designator is NOREFDES, its pin holes too; a designator with a blank is quoted.
+TEST_F(PlacementTest, StrictDesignatorsAreUniqueAndTheirHolesFollowThem) {
+    t.options.chkStrictIdf = 1;
+    t.options.chkExportPins = 1;
+    t.options.blnSinglePinCompToHole = 0;
+    double x = 0;
+    for (const char* name : {"R1", "R1", "R1_2", "R1", "", "J 3"}) {
+        MemComponent& c = Comp(t, name, "RES", "0805", x);
+        corvane::design::memory::MemPin& pin = c.pins.emplace_back();
+        pin.side = 3;
+        pin.assign.drill = 80000;
+        pin.x = x;
+        pin.y = 100000;  // apart from the part's own position, where its hole attribute drills
+        x += 500000;
+    }
+    AddAttr(t.design().components[1], "hole", std::string("1.5"));
+    WritePlacement(t.ctx);
+
+    std::vector<std::string> designators, owners;
+    std::istringstream lines(t.board());
+    std::string line;
+    bool placement = false, holes = false;
+    for (int n = 0; std::getline(lines, line);) {
+        line.pop_back();  // the CR of CR LF
+        if (line[0] == '.') {
+            placement = line == ".PLACEMENT";
+            holes = line == ".DRILLED_HOLES";
+            n = 0;
+        } else if (placement && n++ % 2 == 0) {
+            designators.push_back(line.substr(79));
+        } else if (holes && !line.empty()) {
+            owners.push_back(line.substr(59, line.rfind(" MTG") - 59));
+        }
+    }
+    EXPECT_EQ(designators, (std::vector<std::string>{"R1", "R1_3", "R1_2", "R1_4", "NOREFDES", "\"J 3\""}));
+    EXPECT_EQ(owners, (std::vector<std::string>{"R1:Pin1", "R1_3", "R1_3:Pin1", "R1_2:Pin1", "R1_4:Pin1", "NOREFDES",
+                                                "\"J 3:Pin1\""}));
+    const std::string renamed = "WARNING: Reference designator R1 is placed more than once; this part is written as ";
+    EXPECT_NE(t.report().find(Cols({{1, "Component R1"}, {20, renamed + "R1_3"}})), std::string::npos) << t.report();
+    EXPECT_NE(t.report().find(Cols({{1, "Component R1"}, {20, renamed + "R1_4"}})), std::string::npos) << t.report();
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ const char* const kInitialFile =
     "RegionalSetting=False\r\n"
     "IDFCompSeparator=&\r\n"
     "\r\n"
-    "IDFStrict=0\r\n";
+    "IDFStrict=0\r\n"
+    "IDFOmitProperties=0\r\n";
 
 class SettingsFileTest : public ::testing::Test {
 protected:

@@ -49,10 +49,11 @@ TEST(PreviewSvg, DrawsArcsSidesHolesAndMissingEntries) {
     EXPECT_NE(svg.find("L60 30A15 15 0 0 1 45 45"), std::string::npos);
     EXPECT_NE(svg.find("L10 20A7.071068 7.071068 0 0 0 20 20"), std::string::npos);
     EXPECT_NE(svg.find("M49 15A4 4 0 1 1 41 15A4 4 0 1 1 49 15Z"), std::string::npos);
-    // The library in THOU is drawn in the board's MM; the bottom part is mirrored after turning.
+    // The library in THOU is drawn in the board's MM. The bottom part is turned by its 30 degrees
+    // and then mirrored about its own y axis: its x axis points to (-cos 30, sin 30).
     EXPECT_NE(svg.find("M-1.524 -0.508L1.524 -0.508"), std::string::npos);
-    EXPECT_NE(svg.find("transform=\"translate(30 20) rotate(30)\""), std::string::npos);
-    EXPECT_NE(svg.find("transform=\"translate(30 20) rotate(30) scale(-1 1)\""), std::string::npos);
+    EXPECT_NE(svg.find("transform=\"matrix(0.8660254 0.5 -0.5 0.8660254 30 20)\""), std::string::npos);
+    EXPECT_NE(svg.find("transform=\"matrix(-0.8660254 0.5 0.5 0.8660254 30 20)\""), std::string::npos);
     EXPECT_EQ(Count(svg, "<circle cx="), 3u);
     EXPECT_NE(svg.find(">unplated hole</text>"), std::string::npos);
     EXPECT_NE(svg.find(">plated hole</text>"), std::string::npos);

@@ -1,7 +1,8 @@
 #pragma once
 // The boards whose pictures are held as golden SVGs: exports of the golden cases as they are
-// written today, and a hand-written board with what those lack (unplated holes, a circle and an arc
-// in the cut-outs, a bottom part, a library in another unit).
+// written today, a hand-written board with what those lack (unplated holes, a circle and an arc
+// in the cut-outs, a bottom part, a library in another unit), and a tall narrow board (16.5 x 40 mm)
+// with an L-shaped part on both sides at quarter and eighth turns.
 
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ inline std::vector<PreviewCase> PreviewCases() {
     std::vector<PreviewCase> cases;
     for (const char* name : {"demo-idf2-mm", "demo-idf3-thou-areas", "rules-idf2-thou", "rules-idf3-mm-areas-pins"})
         cases.push_back({name, golden + name + "/expected/board.emn", golden + name + "/expected/library.emp"});
+    cases.push_back({"narrow", here + "narrow.emn", here + "narrow.emp"});
     cases.push_back({"handmade", here + "handmade.emn", here + "handmade.emp"});
     return cases;
 }

@@ -72,6 +72,15 @@ TEST(PreviewRender, GoldenPicturesRenderWithTheBoardsAspectRatio) {
             }
         }
         EXPECT_GT(inked, static_cast<long>(image.width()) * image.height() / 10);
+        // Nothing runs off the picture's right edge: the title is sized from the picture, not from
+        // the board (a tall narrow board gives many pixels a unit).
+        int rightmost = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = image.width() - 1; x > rightmost; --x)
+                if ((row[x] & 0xffffff) != 0xffffff) rightmost = x;
+        }
+        EXPECT_LT(rightmost, image.width() - 8);
         ASSERT_GE(maxX, 0) << "no board outline drawn";
         const double drawn = static_cast<double>(maxX - minX) / (maxY - minY);
         EXPECT_NEAR(drawn / BoardAspect(c.board), 1.0, 0.03) << drawn;

@@ -23,6 +23,7 @@
 #include "design/snapshot_loader.h"
 #include "test_support.h"
 #include "ui/about_window.h"
+#include "ui/board_view.h"
 #include "ui/export_window.h"
 #include "ui/options_window.h"
 #include "ui/preview_window.h"
@@ -416,10 +417,16 @@ void ExportWindowTest::startProcessingWritesSettingsAndOutputFiles() {
     // The export ran to its end: the preview of its files opens in a window of its own.
     QVERIFY(!preview->isHidden());
     preview->click();
-    auto* previewWindow = f.window->findChild<ui::PreviewWindow*>();
-    QVERIFY(previewWindow && previewWindow->isVisible());
-    QVERIFY(previewWindow->Svg().startsWith("<?xml") || previewWindow->Svg().contains("<svg"));
+    ui::PreviewWindow* previewWindow = f.window->Preview();
+    QVERIFY(previewWindow && previewWindow->isVisible() && previewWindow->View()->HasBoard());
+    QVERIFY(!previewWindow->parent());  // not a child: usable while Options or About disables this window
+    // One Preview window: a second click reads the files again into it, fitted.
+    previewWindow->View()->ZoomBy(3);
+    preview->click();
+    QCOMPARE(f.window->Preview(), previewWindow);
+    QVERIFY(previewWindow->View()->Fitted() && previewWindow->isVisible());
     previewWindow->close();
+    QTRY_VERIFY(!f.window->Preview());
 
     const QByteArray settings = ReadAll(f.Path("quadrill.ini"));
     QVERIFY(settings.startsWith("Control file for Cadstar - IDF Translator version 5.1.2\r\n"
@@ -563,12 +570,15 @@ void ExportWindowTest::helpTopics() {
 // the files agree byte for byte.
 void ExportWindowTest::exportMatchesTheCommandLine_data() {
     QTest::addColumn<bool>("strict");
-    QTest::newRow("as always") << false;
-    QTest::newRow("IDF strict") << true;
+    QTest::addColumn<bool>("omitProperties");
+    QTest::newRow("as always") << false << false;
+    QTest::newRow("IDF strict") << true << false;
+    QTest::newRow("IDF strict without property lines") << true << true;
 }
 
 void ExportWindowTest::exportMatchesTheCommandLine() {
     QFETCH(bool, strict);
+    QFETCH(bool, omitProperties);
     const QString demo = QStringLiteral(CORVANE_SOURCE_DIR "/examples/demo-board.json");
     if (!QFile::exists(demo)) QSKIP("examples/demo-board.json is not there yet");
 
@@ -607,6 +617,10 @@ void ExportWindowTest::exportMatchesTheCommandLine() {
         f.Find<QCheckBox>("chkStrictIdf")->click();
         flags.push_back("--strict");
     }
+    if (omitProperties) {
+        f.Find<QCheckBox>("chkOmitProperties")->click();
+        flags.push_back("--no-properties");
+    }
 
     // The command line first, with the same settings file and clock; then the window.
     std::ostringstream out, err;
@@ -629,6 +643,7 @@ void ExportWindowTest::exportMatchesTheCommandLine() {
         QCOMPARE(actual, expected[i]);
     }
     if (strict) QVERIFY(expected[2].endsWith("IDF check: no violations\r\n"));
+    QCOMPARE(expected[1].contains("\r\nPROP "), !omitProperties);
 }
 
 // A snapshot taken from a Windows host: its default names go beside it, and a board file chosen onto

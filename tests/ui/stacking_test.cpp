@@ -28,8 +28,10 @@
 #include <memory>
 
 #include "ui/about_window.h"
+#include "ui/board_view.h"
 #include "ui/export_window.h"
 #include "ui/options_window.h"
+#include "ui/preview_window.h"
 
 using namespace corvane;
 
@@ -155,6 +157,7 @@ private slots:
     void aboutAndInformationWindows();
     void messageBoxAboveTheMainWindow();
     void exportQuestionsAndDialogsAboveTheMainWindow();
+    void previewAboveTheMainWindowInsideTheScreen();
     void cleanup();
     void cleanupTestCase();
 
@@ -288,6 +291,54 @@ void StackingTest::exportQuestionsAndDialogsAboveTheMainWindow() {
     QCOMPARE(second[4].text, QStringLiteral("No output file, processing cancelled"));
 }
 
+// After an export that ran to its end, the Preview opens above the main window (which stays on
+// top of all others), inside the screen's work area with its frame, and fitted to the board; a
+// second click raises the same window.
+void StackingTest::previewAboveTheMainWindowInsideTheScreen() {
+    auto* start = window_->findChild<QPushButton*>(QStringLiteral("cmdStartProcessing"));
+    WhileModal(window_.get(), [&] { start->click(); }, [](QWidget* modal, int) { Press(modal, QMessageBox::Yes); });
+    auto* previewButton = window_->findChild<QPushButton*>(QStringLiteral("cmdPreview"));
+    QVERIFY(previewButton->isVisible());
+    previewButton->click();
+    ui::PreviewWindow* preview = window_->Preview();
+    QVERIFY(preview && preview->View()->HasBoard());
+    QString problem = AwaitAbove(preview, window_.get());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    // The window manager's frame is known once it has framed the window.
+    const QRect area = preview->screen()->availableGeometry();
+    QTRY_VERIFY_WITH_TIMEOUT(preview->frameGeometry() != preview->geometry(), kDeadlineMs);
+    QVERIFY2(area.contains(preview->frameGeometry()),
+             qPrintable(QStringLiteral("frame %1,%2 %3x%4 outside the work area %5x%6")
+                            .arg(preview->frameGeometry().x())
+                            .arg(preview->frameGeometry().y())
+                            .arg(preview->frameGeometry().width())
+                            .arg(preview->frameGeometry().height())
+                            .arg(area.width())
+                            .arg(area.height())));
+    ui::BoardView* view = preview->View();
+    QTRY_VERIFY(view->Fitted());
+    const idf::PreviewBox& extent = view->Scene().extent;
+    const QRectF drawing(view->ToPixel(QPointF(extent.minX, extent.maxY)), view->ToPixel(QPointF(extent.maxX, extent.minY)));
+    QVERIFY(QRectF(view->rect()).contains(drawing));
+    QVERIFY(drawing.width() > view->width() * 0.85 || drawing.height() > view->height() * 0.85);
+    Screenshot("window-preview.png");
+
+    // One Preview window: the second click raises it again over the main window.
+    window_->activateWindow();
+    previewButton->click();
+    QCOMPARE(window_->Preview(), preview);
+    problem = AwaitAbove(preview, window_.get());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    // Escape is a shortcut of the Preview window, which takes keys only once the window manager
+    // has made it the active window.
+    preview->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preview));
+    QTest::keyClick(preview, Qt::Key_Escape);
+    QTRY_VERIFY(!window_->Preview());
+}
+
 // A failed check leaves no sub-window open for the next test.
 void StackingTest::cleanup() {
     if (!window_) return;
@@ -296,6 +347,7 @@ void StackingTest::cleanup() {
         about->close();
     }
     if (window_->Options()) window_->Options()->close();
+    if (window_->Preview()) window_->Preview()->close();
 }
 
 void StackingTest::cleanupTestCase() { window_.reset(); }

@@ -159,7 +159,8 @@ TEST_F(WindowModelTest, StartValuesAreTheControlsInitialValues) {
     const std::map<Box, bool> boxes = {
         {Box::chkAutoGen, true},           {Box::chkDefaultHeight, false},      {Box::chkExcludeHoleParts, false},
         {Box::chkExcludeNames, true},      {Box::chkOutputDrilledHoles, true},  {Box::chkExportPins, false},
-        {Box::blnSinglePinCompToHole, true}, {Box::chkExportIDFReport, true}, {Box::chkStrictIdf, false}};
+        {Box::blnSinglePinCompToHole, true}, {Box::chkExportIDFReport, true}, {Box::chkStrictIdf, false},
+        {Box::chkOmitProperties, false}};
     EXPECT_EQ(view.boxes, boxes);
     // No host: Start Processing stays disabled; the stems and the default height start enabled.
     EXPECT_FALSE(view.enabled[window::Control::cmdStartProcessing]);
@@ -460,22 +461,42 @@ TEST_F(WindowModelTest, ProgressIsShownOnlyWhenItsPercentChanges) {
 }
 
 
-// The "IDF strict" box is one more value of the settings file, on its last line; a file written
-// before it existed reads as off.
-TEST_F(WindowModelTest, StrictBoxIsTheSettingsFilesLastLine) {
+// The "IDF strict" and "Omit property lines" boxes are two more values of the settings file, on its
+// last two lines; a file written before them reads as off.
+TEST_F(WindowModelTest, StrictAndOmitPropertiesBoxesAreTheSettingsFilesLastLines) {
     window::MainWindowModel& m = Start();
     EXPECT_EQ(m.Options().chkStrictIdf, 0);
+    EXPECT_EQ(m.Options().chkOmitProperties, 0);
     EXPECT_FALSE(view.boxes[Box::chkStrictIdf]);
+    EXPECT_FALSE(view.boxes[Box::chkOmitProperties]);
     m.BoxClicked(Box::chkStrictIdf, true);
+    m.BoxClicked(Box::chkOmitProperties, true);
     EXPECT_EQ(m.Options().chkStrictIdf, 1);
+    EXPECT_EQ(m.Options().chkOmitProperties, 1);
     m.UpdateIniClicked();
-    const std::string text = Read(Path("quadrill.ini"));
-    EXPECT_EQ(text.substr(text.size() - 13), "IDFStrict=1\r\n") << text;
+    std::string text = Read(Path("quadrill.ini"));
+    const std::string last = "IDFStrict=1\r\nIDFOmitProperties=1\r\n";
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(text.substr(text.size() - last.size()), last) << text;
 
     view.boxes.clear();
     window::MainWindowModel& again = Start();
     EXPECT_EQ(again.Options().chkStrictIdf, 1);
+    EXPECT_EQ(again.Options().chkOmitProperties, 1);
     EXPECT_TRUE(view.boxes[Box::chkStrictIdf]);
+    EXPECT_TRUE(view.boxes[Box::chkOmitProperties]);
+
+    // The file as the program wrote it before the second box: the strict line is its last.
+    text.resize(text.size() - std::string("IDFOmitProperties=1\r\n").size());
+    {
+        std::ofstream out(Path("quadrill.ini"), std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    view.boxes.clear();
+    window::MainWindowModel& older = Start();
+    EXPECT_EQ(older.Options().chkStrictIdf, 1);
+    EXPECT_EQ(older.Options().chkOmitProperties, 0);
+    EXPECT_FALSE(view.boxes[Box::chkOmitProperties]);
 }
 
 // The preview opens the files of an export that ran to its end, and only then: not before any
