@@ -1,5 +1,6 @@
 #include "base/file_output.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -7,6 +8,9 @@
 #include <filesystem>
 #include <random>
 #include <utility>
+
+#include "text/file_path.h"
+#include "text/utf16.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -21,6 +25,8 @@ namespace corvane::base {
 namespace {
 
 namespace fs = std::filesystem;
+using text::PathFromUtf8;
+using text::Utf8FromPath;
 
 // The standard streams' buffer is flushed to the system when this much is waiting.
 constexpr size_t kStreamBufferSize = 1 << 16;
@@ -186,6 +192,85 @@ private:
     std::string name_;
 };
 
+#ifdef _WIN32
+// How many bytes of text end on a whole character: a character that a buffer cut in two waits for
+// its second part.
+size_t WholeCharacters(std::string_view text) {
+    for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if ((byte & 0xC0u) == 0x80u) continue;  // a following byte: look further back
+        const size_t length = byte >= 0xF0u ? 4 : byte >= 0xE0u ? 3 : byte >= 0xC0u ? 2 : 1;
+        return length > back ? text.size() - back : text.size();
+    }
+    return text.size();
+}
+
+// A console shows narrow text in its own code page, which holds few of the names a user has and
+// turns UTF-8 into something else: the text goes to it as UTF-16 instead.
+class ConsoleSink final : public ByteSink {
+public:
+    ConsoleSink(std::FILE* stream, HANDLE console, std::string name)
+        : stream_(stream), console_(console), name_(std::move(name)) {}
+    ~ConsoleSink() override {
+        int ignored = 0;
+        Close(ignored);
+    }
+    ConsoleSink(const ConsoleSink&) = delete;
+    ConsoleSink& operator=(const ConsoleSink&) = delete;
+
+    bool Write(std::string_view bytes, int& error) override {
+        held_.append(bytes);
+        const size_t whole = WholeCharacters(held_);
+        const bool written = WriteWide(std::string_view(held_).substr(0, whole), error);
+        held_.erase(0, whole);
+        return written;
+    }
+    bool Close(int& error) override {
+        const bool written = WriteWide(held_, error);  // a cut character shows as U+FFFD
+        held_.clear();
+        return written;
+    }
+    std::string WorkingName() const override { return name_; }
+
+private:
+    bool WriteWide(std::string_view utf8, int& error) {
+        if (utf8.empty()) return true;
+        // What the C library still holds for the same console goes first.
+        std::fflush(stream_);
+        const std::wstring wide = text::Wide(utf8);
+        for (size_t at = 0; at < wide.size();) {
+            const auto chunk = static_cast<DWORD>(std::min<size_t>(wide.size() - at, 1 << 14));
+            DWORD written = 0;
+            if (!WriteConsoleW(console_, wide.data() + at, chunk, &written, nullptr) || written == 0) {
+                error = ErrnoOf(GetLastError());
+                return false;
+            }
+            at += written;
+        }
+        return true;
+    }
+
+    std::FILE* stream_;
+    HANDLE console_;
+    std::string name_;
+    std::string held_;
+};
+
+HANDLE ConsoleOf(std::FILE* stream) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+#endif
+
+// A standard stream, as the system has it: a console is written as UTF-16 on Windows.
+std::unique_ptr<ByteSink> StandardStreamSink(std::FILE* stream, const char* name) {
+#ifdef _WIN32
+    if (HANDLE console = ConsoleOf(stream)) return std::make_unique<ConsoleSink>(stream, console, name);
+#endif
+    return std::make_unique<StdioSink>(stream, false, name);
+}
+
 // A file written under a temporary name in the target's own folder: no reader and no second run
 // ever sees a half-written target, and a process killed on the way leaves the old file whole (and
 // a stray NAME.XXXXXXXXXXXX.tmp beside it). An output that is never settled goes when it is
@@ -241,7 +326,7 @@ public:
             return false;
         }
         settled_ = true;
-        keptAs = partial.string();
+        keptAs = Utf8FromPath(partial);
         return true;
     }
     void Discard() override {
@@ -251,10 +336,10 @@ public:
         std::error_code ec;
         fs::remove(temporary_, ec);
     }
-    std::string WorkingName() const override { return temporary_.string(); }
+    std::string WorkingName() const override { return Utf8FromPath(temporary_); }
 
 private:
-    fs::path Partial() const { return fs::path(PartialName(target_.string())); }
+    fs::path Partial() const { return PathFromUtf8(PartialName(Utf8FromPath(target_))); }
 
     std::FILE* file_;
     fs::path temporary_, target_;
@@ -287,11 +372,12 @@ OutputPathKind KindOfOutputPath(const std::string& path, int& error) {
         error = ENOENT;
         return OutputPathKind::Unknown;
     }
+    const fs::path name = PathFromUtf8(path);
 #ifdef _WIN32
-    if (IsDevice(path)) return OutputPathKind::Stream;
+    if (IsDevice(name)) return OutputPathKind::Stream;
 #endif
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
+    const fs::file_status status = fs::status(name, ec);
     if (status.type() == fs::file_type::not_found) return OutputPathKind::Missing;
     if (ec) {
         error = ec.value();
@@ -302,7 +388,7 @@ OutputPathKind KindOfOutputPath(const std::string& path, int& error) {
         error = EISDIR;
         return OutputPathKind::Folder;
     case fs::file_type::regular:
-        return NamesASystemStream(path) ? OutputPathKind::Stream : OutputPathKind::File;
+        return NamesASystemStream(name) ? OutputPathKind::Stream : OutputPathKind::File;
     default:
         return OutputPathKind::Stream;
     }
@@ -310,16 +396,15 @@ OutputPathKind KindOfOutputPath(const std::string& path, int& error) {
 
 bool OutputExists(const std::string& path) {
     std::error_code ec;
-    return !path.empty() && fs::exists(path, ec);
+    return !path.empty() && fs::exists(PathFromUtf8(path), ec);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec, ecA, ecB;
+    const fs::path left = PathFromUtf8(a), right = PathFromUtf8(b);
     // Existing files are the same when they are one inode: hard links and symbolic links included.
-    if (fs::exists(a, ecA) && fs::exists(b, ecB)) return fs::equivalent(a, b, ec) && !ec;
-    const fs::path left = fs::weakly_canonical(fs::absolute(a, ec), ec);
-    const fs::path right = fs::weakly_canonical(fs::absolute(b, ec), ec);
-    return left == right;
+    if (fs::exists(left, ecA) && fs::exists(right, ecB)) return fs::equivalent(left, right, ec) && !ec;
+    return fs::weakly_canonical(fs::absolute(left, ec), ec) == fs::weakly_canonical(fs::absolute(right, ec), ec);
 }
 
 std::string PartialName(const std::string& target) { return target + ".partial"; }
@@ -332,15 +417,14 @@ std::unique_ptr<ByteSink> CreateOutput(const std::string& target, int& error) {
         return nullptr;
     case OutputPathKind::Stream:
         // A device or a pipe cannot be replaced: it is written directly.
-        if (std::FILE* file = std::fopen(target.c_str(), "wb"))
-            return std::make_unique<StdioSink>(file, true, target);
+        if (std::FILE* file = text::OpenFile(target, "wb")) return std::make_unique<StdioSink>(file, true, target);
         error = ErrnoOr(EIO);
         return nullptr;
     case OutputPathKind::Missing:
     case OutputPathKind::File:
         break;
     }
-    fs::path resolved = target;
+    fs::path resolved = PathFromUtf8(target);
     std::error_code ec;
     if (fs::is_symlink(fs::symlink_status(resolved, ec))) {
         resolved = fs::canonical(resolved, ec);
@@ -358,8 +442,17 @@ std::unique_ptr<ByteSink> CreateOutput(const std::string& target, int& error) {
     return std::make_unique<ReplacingFile>(file, std::move(temporary), std::move(resolved));
 }
 
-std::unique_ptr<ByteSink> StandardOutputSink() {
-    return std::make_unique<StdioSink>(stdout, false, "standard output");
+std::unique_ptr<ByteSink> StandardOutputSink() { return StandardStreamSink(stdout, "standard output"); }
+
+std::unique_ptr<ByteSink> StandardErrorSink() { return StandardStreamSink(stderr, "standard error"); }
+
+bool IsConsole(std::FILE* stream) {
+#ifdef _WIN32
+    // Not _isatty, which holds for every character device, NUL and a serial port included.
+    return ConsoleOf(stream) != nullptr;
+#else
+    return isatty(fileno(stream)) == 1;
+#endif
 }
 
 bool WriteWholeFile(const std::string& target, std::string_view bytes, int& error) {

@@ -6,6 +6,7 @@
 // standard stream cannot be replaced: it is written directly. Every file-system call for an
 // output is made here, so that each system's side of them lives in one place.
 
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <streambuf>
@@ -80,8 +81,15 @@ public:
 // when it cannot be created (EISDIR for a folder).
 std::unique_ptr<ByteSink> CreateOutput(const std::string& target, int& error);
 
-// The process's standard output, written directly and never closed.
+// The process's standard output and standard error, written directly and never closed. On a
+// Windows console the UTF-8 text goes out as UTF-16, so that every name shows as it is whatever
+// the console's code page; redirected, the bytes go out as they are.
 std::unique_ptr<ByteSink> StandardOutputSink();
+std::unique_ptr<ByteSink> StandardErrorSink();
+
+// Whether a standard stream is a terminal or console that a person reads, rather than a file, a
+// pipe or a device such as NUL.
+bool IsConsole(std::FILE* stream);
 
 // Writes bytes as the whole new content of target through CreateOutput and puts it in place. On
 // failure the target is as it was, nothing is left beside it, and error holds the reason.

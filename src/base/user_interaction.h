@@ -2,7 +2,9 @@
 // Everything the export shows or asks: message boxes, yes/no questions, save dialogs, the pointer
 // and the progress bar. The window, the command line and a recording fake in the tests implement it.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace corvane::base {
 
@@ -22,6 +24,16 @@ struct FileDialogRequest {
     std::string initialName;       // may be empty
 };
 
+// Where an export is, for a front end that shows it as a line of text: the section being written
+// and, while the section walks the host's objects, how many of how many. A long run on a large
+// board spends minutes in those walks, one host call after another.
+struct ProgressStep {
+    std::string_view section = {};  // "Placement"; empty: the run is over
+    std::string_view items = {};    // what is counted: "components", "nets"
+    int32_t done = 0;
+    int32_t total = 0;         // 0: nothing is counted
+};
+
 class UserInteraction {
 public:
     virtual ~UserInteraction() = default;
@@ -32,6 +44,8 @@ public:
     virtual std::string SaveFileDialog(const FileDialogRequest& request) = 0;
     virtual void SetPointer(int pointerCode) = 0;
     virtual void SetProgress(double value) = 0;  // 0 to 100
+    // Where the run is; the window's bar follows SetProgress alone.
+    virtual void ShowProgressStep(const ProgressStep& step) { (void)step; }
 };
 
 }  // namespace corvane::base

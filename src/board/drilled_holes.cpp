@@ -87,6 +87,7 @@ void AddViaHoles(base::ExportContext& ctx, HoleList& holes) {
     // Both walks are bounded by the count their collection announced, and a Next that fails uses
     // up one of those steps: a host whose Next keeps failing cannot keep the writer going forever.
     for (int32_t netStep = 0; netStep < netCount; ++netStep) {
+        ctx.ui.ShowProgressStep({"Vias", "nets", netStep + 1, netCount});
         design::Net* net = nullptr;
         bool more = true;
         if (!base::CompletesOrStops([&] { more = nets->Next(net); })) continue;
@@ -196,6 +197,7 @@ std::string OwnerField(const std::string& owner, bool strict) {
 }  // namespace
 
 void WriteDrilledHoles(base::ExportContext& ctx, const HoleList& holes) {
+    ctx.ui.ShowProgressStep({"Drilled holes"});
     base::LineWriter& out = ctx.out.board;
     const char sep = ctx.Separator();
     const bool idf3 = ctx.options.IsIdf3();

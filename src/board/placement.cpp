@@ -267,6 +267,7 @@ bool WriteComponents(base::ExportContext& ctx, PlacementChannel& channel, HoleLi
         const int32_t total = components->GetCount();  // asked again: the host may change it
         if (total <= 0) throw base::SectionStop("component count dropped to zero");
         ctx.ui.SetProgress(static_cast<float>(95.0 * counter / total));
+        ctx.ui.ShowProgressStep({"Placement", "components", counter, total});
         run.CurrentComponent = component;
         if (!PlaceComponent(ctx, out, *component, holes, mountingOffset, designators)) {
             // What was written stays in the files, the held records too.

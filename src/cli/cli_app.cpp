@@ -16,6 +16,7 @@
 #include "driver/host_connection.h"
 #include "base/output_files.h"
 #include "settings/settings_file.h"
+#include "text/file_path.h"
 
 namespace corvane::cli {
 
@@ -149,13 +150,7 @@ std::string ParseExportFlags(const std::vector<std::string>& args, Flags& flags)
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
-    return (std::filesystem::path(dir) / name).string();
-}
-
-// The file name part of a held name, whichever separator the design's path used.
-std::string LeafName(const std::string& path) {
-    size_t pos = path.find_last_of("\\/");
-    return pos == std::string::npos ? path : path.substr(pos + 1);
+    return text::Utf8FromPath(text::PathFromUtf8(dir) / text::PathFromUtf8(name));
 }
 
 // Applies the flags as the same choices made in the window. Returns an error text or empty.
@@ -212,10 +207,10 @@ std::string ApplyFlags(const Flags& flags, base::ExportOptions& o, base::HostCon
     if (std::string problem = base::StrictUnitProblem(o); !problem.empty()) return problem;
     if (const std::string* v = flags.Value("--out-dir")) {
         std::error_code ec;
-        std::filesystem::create_directories(*v, ec);
-        files.BoardFileName = JoinPath(*v, LeafName(files.BoardFileName));
-        files.LibraryFileName = JoinPath(*v, LeafName(files.LibraryFileName));
-        files.ReportFileName = JoinPath(*v, LeafName(files.ReportFileName));
+        std::filesystem::create_directories(text::PathFromUtf8(*v), ec);
+        files.BoardFileName = JoinPath(*v, driver::LeafName(files.BoardFileName));
+        files.LibraryFileName = JoinPath(*v, driver::LeafName(files.LibraryFileName));
+        files.ReportFileName = JoinPath(*v, driver::LeafName(files.ReportFileName));
     }
     if (const std::string* v = flags.Value("--board-file")) files.BoardFileName = *v;
     if (const std::string* v = flags.Value("--library-file")) files.LibraryFileName = *v;
@@ -230,7 +225,7 @@ settings::Settings ReadSettingsBesideProgram(const CliEnvironment& env, base::Us
     settings::Settings settings;
     const std::string path = settings::SettingsFilePath(env.programDirectory);
     std::error_code ec;
-    if (!env.programDirectory.empty() && std::filesystem::exists(path, ec))
+    if (!env.programDirectory.empty() && std::filesystem::exists(text::PathFromUtf8(path), ec))
         settings::ReadSettings(settings, path, ui, regional, false);
     return settings;
 }
@@ -242,7 +237,7 @@ bool OpenDesign(const std::string& snapshot, const CliEnvironment& env, std::ost
                 std::unique_ptr<design::Application>& app) {
     if (!snapshot.empty()) {
         std::error_code ec;
-        const std::filesystem::file_status status = std::filesystem::status(snapshot, ec);
+        const std::filesystem::file_status status = std::filesystem::status(text::PathFromUtf8(snapshot), ec);
         if (ec && ec != std::errc::no_such_file_or_directory) {
             err << "corvane-idf: " << snapshot << ": cannot open the file: " << ec.message() << '\n';
             return false;
@@ -298,10 +293,12 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
 
     // The default names only; names given on the command line stand as they are.
     const bool allGiven = flags.Value("--board-file") && flags.Value("--library-file") && flags.Value("--report-file");
-    if (!flags.Value("--out-dir") && !allGiven && driver::PlaceOutputsBesideSnapshot(host, files, flags.design)) {
-        const std::string beside = std::filesystem::path(flags.design).parent_path().string();
-        err << "corvane-idf: the design's folder " << host.DesignDirectory << " does not exist here; the output "
-            << "files go beside the snapshot" << (beside.empty() ? std::string() : " in " + beside) << "\n";
+    if (!flags.Value("--out-dir") && !allGiven) {
+        const std::string folder = driver::RelocateDefaultOutputs(host, files, flags.design);
+        if (!folder.empty())
+            err << "corvane-idf: the design's folder " << host.DesignDirectory << " does not exist here; the output "
+                << "files go " << (flags.design.empty() ? "to the current folder, " : "beside the snapshot in ")
+                << folder << "\n";
     }
 
     std::string problem = ApplyFlags(flags, options, host, files, layers, sep, err);

@@ -1,7 +1,5 @@
 #include "cli/console_interaction.h"
 
-#include <cmath>
-
 namespace corvane::cli {
 
 namespace {
@@ -13,18 +11,21 @@ std::string ConsoleText(const std::string& text) {
     return out;
 }
 
+// Each step of a walk is one host call or more; drawing each would cost more than the call on a
+// fast export, and no one reads a line that changes more often than this.
+constexpr std::chrono::milliseconds kRedrawInterval{100};
+
 }  // namespace
 
-void ConsoleInteraction::EndProgressLine() {
-    if (lastPercent_ >= 0) {
-        err_ << '\n';
-        lastPercent_ = -1;
-    }
+void ConsoleInteraction::ClearProgressLine() {
+    if (shownLength_ == 0) return;
+    err_ << '\r' << std::string(shownLength_, ' ') << '\r' << std::flush;
+    shownLength_ = 0;
 }
 
 base::MsgResult ConsoleInteraction::MessageBox(const std::string& text, const std::string& title, base::MsgIcon,
                                                base::MsgButtons buttons) {
-    EndProgressLine();
+    ClearProgressLine();
     err_ << title << ": " << ConsoleText(text);
     if (buttons == base::MsgButtons::YesNo) {
         err_ << (answerYes_ ? " Yes (--overwrite)" : " No (give --overwrite to overwrite)") << '\n';
@@ -35,23 +36,31 @@ base::MsgResult ConsoleInteraction::MessageBox(const std::string& text, const st
 }
 
 std::string ConsoleInteraction::SaveFileDialog(const base::FileDialogRequest& request) {
-    EndProgressLine();
+    ClearProgressLine();
     err_ << request.title << ": no file chosen (no dialog on the command line)\n";
     return std::string();
 }
 
-void ConsoleInteraction::SetProgress(double value) {
+void ConsoleInteraction::ShowProgressStep(const base::ProgressStep& step) {
     if (!showProgress_) return;
-    int percent = static_cast<int>(std::lround(value));
-    if (percent == lastPercent_) return;
-    // The progress line shows only while components are placed: a 0 ends it, never starts one,
-    // so nothing is left unended after the run's last message.
-    if (percent <= 0) {
-        EndProgressLine();
+    if (step.section.empty()) {
+        // The run is over: the line goes, so that nothing of it stays between the messages.
+        ClearProgressLine();
+        section_.clear();
         return;
     }
-    lastPercent_ = percent;
-    err_ << "\rPlacing components: " << percent << "%" << std::flush;
+    const auto now = clock_();
+    // A new section always shows; within one, a step shows once the line has stood a while.
+    if (step.section == section_ && shownLength_ > 0 && now - drawnAt_ < kRedrawInterval) return;
+    section_ = step.section;
+    drawnAt_ = now;
+    std::string line(step.section);
+    if (step.total > 0)
+        line += ": " + std::to_string(step.done) + " of " + std::to_string(step.total) + " " + std::string(step.items);
+    // One line rewritten in place: what a longer line before left is blanked out.
+    const size_t blanks = shownLength_ > line.size() ? shownLength_ - line.size() : 0;
+    err_ << '\r' << line << std::string(blanks, ' ') << std::flush;
+    shownLength_ = line.size() + blanks;
 }
 
 }  // namespace corvane::cli

@@ -11,6 +11,7 @@
 #include "idf/idf_preview.h"
 #include "idf/idf_reader.h"
 #include "idf/step_writer.h"
+#include "text/file_path.h"
 
 namespace corvane::cli {
 
@@ -123,7 +124,7 @@ int RunStepCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (OutputIsAnInput(a, err)) return kExitUsage;
     idf::StepModel model;
     try {
-        const idf::StepOptions options{std::filesystem::path(a.output).filename().string(),
+        const idf::StepOptions options{text::Utf8FromPath(text::PathFromUtf8(a.output).filename()),
                                        std::string("Drisko IDF Generator ") + base::kProgramVersion};
         model = idf::StepModelFromFiles(a.board, a.library, options);
     } catch (const idf::IdfReadError& e) {

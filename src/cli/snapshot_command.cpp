@@ -10,6 +10,7 @@
 #include "design/snapshot_loader.h"
 #include "design/snapshot_writer.h"
 #include "driver/host_connection.h"
+#include "text/file_path.h"
 
 namespace corvane::cli {
 
@@ -18,7 +19,8 @@ std::unique_ptr<design::Application> OpenHost(const std::string& snapshot, const
     // Only a snapshot that is not there is a host that is not running; one that is there but
     // cannot be examined or read goes to the loader, which names the file and the reason.
     std::error_code ec;
-    if (std::filesystem::status(snapshot, ec).type() == std::filesystem::file_type::not_found) return nullptr;
+    if (std::filesystem::status(text::PathFromUtf8(snapshot), ec).type() == std::filesystem::file_type::not_found)
+        return nullptr;
     return design::LoadSnapshot(snapshot);
 }
 

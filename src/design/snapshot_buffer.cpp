@@ -10,6 +10,7 @@
 #include <new>
 
 #include "design/snapshot_error.h"
+#include "text/file_path.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/mman.h>
@@ -87,19 +88,20 @@ void SnapshotBuffer::ReleaseBefore(const char* upTo) {
 
 std::unique_ptr<SnapshotBuffer> ReadSnapshotFile(const std::string& path) {
     namespace fs = std::filesystem;
+    const fs::path name = text::PathFromUtf8(path);
     std::error_code ec;
-    fs::file_status status = fs::status(path, ec);
+    fs::file_status status = fs::status(name, ec);
     if (ec && ec != std::errc::no_such_file_or_directory)
         throw SnapshotError(path + ": cannot open the file: " + ec.message());
     if (ec || !fs::exists(status))
         throw SnapshotError(path + ": cannot open the file: " +
                             std::make_error_code(std::errc::no_such_file_or_directory).message());
     if (!fs::is_regular_file(status)) throw SnapshotError(path + ": not a regular file");
-    uintmax_t size = fs::file_size(path, ec);
+    uintmax_t size = fs::file_size(name, ec);
     if (ec) throw SnapshotError(path + ": cannot open the file: " + ec.message());
     if (size > kMaxSnapshotBytes) throw SnapshotError(SizeLimitMessage(path, size));
 
-    File file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    File file(text::OpenFile(path, "rb"), &std::fclose);
     if (!file) throw SnapshotError(path + ": cannot open the file: " + std::strerror(errno));
     std::unique_ptr<SnapshotBuffer> buffer = NewBuffer(static_cast<size_t>(size), path);
     // Reading one byte past the expected end tells a file that grew since its size was taken.
@@ -117,7 +119,7 @@ std::unique_ptr<SnapshotBuffer> CopySnapshotText(const std::string& text, const 
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
-    File file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    File file(text::OpenFile(path, "rb"), &std::fclose);
     if (!file) return false;
     char chunk[1 << 16];
     size_t n = 0;

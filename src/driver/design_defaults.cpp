@@ -1,9 +1,11 @@
 #include "driver/design_defaults.h"
 
 #include <filesystem>
+#include <string_view>
 
 #include "base/number_format.h"
 #include "base/output_units.h"
+#include "text/file_path.h"
 
 namespace corvane::driver {
 
@@ -11,8 +13,25 @@ using namespace base;
 
 namespace {
 
+// The part of a file name that Windows compares with its device names.
+std::string DeviceStem(const std::string& fileName) {
+    std::string stem = fileName.substr(0, fileName.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    return stem;
+}
+
+// A design named like a device ("NUL.pcb") would give outputs that Windows writes to the device,
+// which swallows them or prints them, and the run would look successful: its default names take
+// an underscore instead ("NUL_.emn"). The rule holds on every system, since the files are made to
+// be carried to Windows machines.
+std::string DefaultBase(const HostConnection& host) {
+    std::string base = DesignBaseName(host.DesignFileName);
+    if (!base.empty() && NamesAWindowsDevice(host.DesignFileName)) base.insert(base.size() - 1, "_");
+    return host.DesignDirectory + base;
+}
+
 void DefaultNames(const HostConnection& host, OutputFileNames& files, bool withReport) {
-    std::string base = host.DesignDirectory + DesignBaseName(host.DesignFileName);
+    const std::string base = DefaultBase(host);
     files.BoardFileName = base + "emn";
     files.LibraryFileName = base + "emp";
     if (withReport) files.ReportFileName = base + "irp";
@@ -23,6 +42,37 @@ void DefaultNames(const HostConnection& host, OutputFileNames& files, bool withR
 std::string DesignBaseName(const std::string& fileName) {
     size_t dot = fileName.find('.');
     return dot == std::string::npos ? std::string() : fileName.substr(0, dot + 1);
+}
+
+std::string LeafName(const std::string& path) {
+    const size_t pos = path.find_last_of("\\/");
+    return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+bool NamesAWindowsDevice(const std::string& fileName) {
+    const std::string stem = DeviceStem(fileName);
+    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+        if (EqualsNoCase(stem, device)) return true;
+    if (!StartsWithNoCase(stem, "COM") && !StartsWithNoCase(stem, "LPT")) return false;
+    const std::string_view number = std::string_view(stem).substr(3);
+    // The superscript digits, in UTF-8, count as the digits they show.
+    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\xC2\xB9" ||
+           number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
+std::string DeviceNameReportLine(const HostConnection& host, const OutputFileNames& files) {
+    if (DesignBaseName(host.DesignFileName).empty() || !NamesAWindowsDevice(host.DesignFileName)) return std::string();
+    OutputFileNames defaults;
+    DefaultNames(host, defaults, true);
+    const std::string names[] = {LeafName(defaults.BoardFileName), LeafName(defaults.LibraryFileName),
+                                 LeafName(defaults.ReportFileName)};
+    bool used = false;
+    for (const std::string* held : {&files.BoardFileName, &files.LibraryFileName, &files.ReportFileName})
+        for (const std::string& name : names) used = used || LeafName(*held) == name;
+    if (!used) return std::string();
+    return "Design name " + host.DesignFileName + " is the Windows device name " + DeviceStem(host.DesignFileName) +
+           ", which cannot hold a file: the default output names are " + names[0] + ", " + names[1] + " and " +
+           names[2];
 }
 
 void LoadDesignDefaults(ExportOptions& options, HostConnection& host, OutputFileNames& files,
@@ -56,18 +106,19 @@ void ApplyFormatDefaults(ExportOptions& options, const HostConnection& host, Out
     options.IDFSyntax = "2.0";
 }
 
-bool PlaceOutputsBesideSnapshot(const HostConnection& host, OutputFileNames& files, const std::string& snapshotFile) {
+std::string RelocateDefaultOutputs(const HostConnection& host, OutputFileNames& files, const std::string& snapshotFile) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (host.DesignDirectory.empty() || fs::is_directory(host.DesignDirectory, ec)) return false;
-    const fs::path beside = fs::path(snapshotFile).parent_path();
-    for (std::string* name : {&files.BoardFileName, &files.LibraryFileName, &files.ReportFileName}) {
-        // The file name after the design's own separator, "\" or "/".
-        const size_t pos = name->find_last_of("\\/");
-        const std::string leaf = pos == std::string::npos ? *name : name->substr(pos + 1);
-        *name = (beside / leaf).string();
-    }
-    return true;
+    if (host.DesignDirectory.empty() || fs::is_directory(text::PathFromUtf8(host.DesignDirectory), ec))
+        return std::string();
+    // A full path: the names are shown, and a relative one says nothing of where the files went.
+    fs::path folder = snapshotFile.empty() ? fs::current_path(ec)
+                                           : fs::absolute(text::PathFromUtf8(snapshotFile), ec).parent_path();
+    if (ec) folder = snapshotFile.empty() ? fs::path() : text::PathFromUtf8(snapshotFile).parent_path();
+    folder = folder.lexically_normal();
+    for (std::string* name : {&files.BoardFileName, &files.LibraryFileName, &files.ReportFileName})
+        *name = text::Utf8FromPath(folder / text::PathFromUtf8(LeafName(*name)));
+    return text::Utf8FromPath(folder);
 }
 
 void UnitsChanged(ExportOptions& options, HostConnection& host, const LayerLists& layers, char separator) {

@@ -8,6 +8,7 @@
 #include "board/completion.h"
 #include "board/placement.h"
 #include "base/output_files.h"
+#include "driver/design_defaults.h"
 #include "driver/output_commit.h"
 #include "idf/idf_checker.h"
 #include "idf/idf_reader.h"
@@ -111,17 +112,32 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
     // run must not show it for a run whose placement never started.
     run.GeneratedShapeCount = 0;
     ctx.heldReportLines.clear();
+    // Names that differ from the design's own get their reason in the report.
+    if (std::string note = DeviceNameReportLine(ctx.host, ctx.files); !note.empty())
+        ctx.heldReportLines.push_back(std::move(note));
     bool opened = false;   // the files were opened and headed: from here a stop keeps what was written
     std::string reported;  // the write failure already shown
     try {
         sections.OpenOutputFiles(ctx);
         opened = run.ContinueExport;
-        if (run.ContinueExport) sections.WriteBoardOutline(ctx);
         if (run.ContinueExport) {
-            if (ctx.options.chkAreas == 1) sections.WriteAreas(ctx);
-            if (run.ContinueExport) sections.WritePlacement(ctx);
+            ctx.ui.ShowProgressStep({"Board outline"});
+            sections.WriteBoardOutline(ctx);
         }
-        if (run.ContinueExport && ctx.options.Strict() && !CheckOwnFiles(ctx)) run.ContinueExport = false;
+        if (run.ContinueExport) {
+            if (ctx.options.chkAreas == 1) {
+                ctx.ui.ShowProgressStep({"Areas"});
+                sections.WriteAreas(ctx);
+            }
+            if (run.ContinueExport) {
+                ctx.ui.ShowProgressStep({"Placement"});
+                sections.WritePlacement(ctx);
+            }
+        }
+        if (run.ContinueExport && ctx.options.Strict()) {
+            ctx.ui.ShowProgressStep({"IDF check"});
+            if (!CheckOwnFiles(ctx)) run.ContinueExport = false;
+        }
     } catch (const WriteFailure& e) {
         // No section goes on after lines were lost: the driver stops at once and says so.
         run.ContinueExport = false;
@@ -137,6 +153,7 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
         ShowMessage(ctx, "An unexpected error ended the export", kAppTitle, MsgIcon::Critical);
     }
     run.CurrentComponent = nullptr;
+    ctx.ui.ShowProgressStep({});
     // Every channel is closed, whichever fails; a failure to write its last lines is reported
     // even when the export had stopped for another reason, because the file is then incomplete.
     for (LineWriter* channel : {&ctx.out.board, &ctx.out.library, &ctx.out.report}) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "text/file_path.h"
+
 namespace corvane::idf {
 
 namespace {
@@ -47,18 +49,19 @@ IdfInput IdfInput::FromFile(const std::string& path, const ReadLimits& limits) {
     input.name_ = path;
     input.limits_ = limits;
     input.limits_.chunkBytes = std::max<std::size_t>(limits.chunkBytes, 1);
+    const fs::path name = text::PathFromUtf8(path);
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
+    const fs::file_status status = fs::status(name, ec);
     // Each message names the file and the system's reason; a folder opens on some systems and
     // fails only when read, so it is told apart first.
     if (fs::is_directory(status)) throw IdfReadError("cannot open " + path + ": " + std::strerror(EISDIR));
     errno = 0;
-    input.file_ = std::make_unique<std::ifstream>(path, std::ios::binary);
+    input.file_ = std::make_unique<std::ifstream>(name, std::ios::binary);
     if (!*input.file_) throw IdfReadError("cannot open " + path + ": " + SystemReason());
     // A regular file says its size: one too large is refused before a byte of it is read.
     if (fs::is_regular_file(status)) {
         input.regular_ = true;
-        const std::uintmax_t size = fs::file_size(path, ec);
+        const std::uintmax_t size = fs::file_size(name, ec);
         if (!ec) input.size_ = size;
         if (!ec && size > limits.inputBytes)
             throw IdfReadError(path + ": the file holds " + std::to_string(size) + " bytes; the IDF reader takes at most " +

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "idf/idf_limits.h"
+#include "text/file_path.h"
 
 namespace corvane::idf {
 
@@ -855,7 +856,7 @@ LibraryModel ReadLibraryText(std::string_view text, const std::string& file, std
 std::string ReadWholeFile(const std::string& path) { return IdfInput::FromFile(path).ReadAll(); }
 
 std::string DefaultLibraryPath(const std::string& boardPath) {
-    return std::filesystem::path(boardPath).replace_extension(".emp").string();
+    return text::Utf8FromPath(text::PathFromUtf8(boardPath).replace_extension(".emp"));
 }
 
 }  // namespace corvane::idf

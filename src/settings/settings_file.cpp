@@ -9,6 +9,7 @@
 #include "base/export_options.h"
 #include "base/file_output.h"
 #include "base/number_format.h"
+#include "text/file_path.h"
 
 namespace corvane::settings {
 
@@ -25,7 +26,7 @@ const char* const kFirstRunText =
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::exists(path, ec);
+    return std::filesystem::exists(text::PathFromUtf8(path), ec);
 }
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
@@ -177,7 +178,7 @@ bool ReadSettings(Settings& settings, const std::string& path, base::UserInterac
                       base::MsgButtons::Ok);
         return false;
     };
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(text::PathFromUtf8(path), std::ios::binary);
     if (!in) return readError();
     std::ostringstream content;
     content << in.rdbuf();

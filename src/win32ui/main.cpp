@@ -4,13 +4,13 @@
 
 #include <windows.h>
 #include <objbase.h>
-#include <shellapi.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "design/running_host.h"
+#include "win32ui/command_line.h"
 #include "win32ui/export_window.h"
 #include "win32ui/win32_text.h"
 
@@ -18,15 +18,11 @@ using corvane::win32ui::Utf8;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    int argc = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-
     corvane::win32ui::WindowEnvironment env;
     wchar_t exe[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
     env.programDirectory = Utf8(std::filesystem::path(exe).parent_path().wstring());
-    if (argv && argc > 1) env.snapshotPath = Utf8(argv[1]);
-    LocalFree(argv);
+    env.snapshotPath = corvane::win32ui::SnapshotArgument(GetCommandLineW());
 
     // Attached before the window opens: the window's start-up checks the host's version and reads
     // the open design through it.

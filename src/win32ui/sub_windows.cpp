@@ -13,6 +13,7 @@
 #include "base/file_output.h"
 #include "idf/idf_preview.h"
 #include "idf/idf_reader.h"
+#include "text/file_path.h"
 #include "win32ui/export_window.h"
 #include "win32ui/win32_text.h"
 #include "window/file_filter.h"
@@ -43,7 +44,7 @@ std::wstring DialogFilter(const std::string& filter) {
 
 bool IsDirectory(const std::string& path) {
     std::error_code error;
-    return !path.empty() && std::filesystem::is_directory(std::filesystem::u8path(path), error);
+    return !path.empty() && std::filesystem::is_directory(text::PathFromUtf8(path), error);
 }
 
 

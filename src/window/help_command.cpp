@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "text/file_path.h"
+
 namespace corvane::window {
 
 namespace {
@@ -15,14 +17,6 @@ std::string Joined(const std::string& directory, const std::string& name) {
     const char last = directory.back();
     if (last == '/' || last == static_cast<char>(fs::path::preferred_separator)) return directory + name;
     return directory + static_cast<char>(fs::path::preferred_separator) + name;
-}
-
-// The paths are UTF-8 whatever the system's code page, so they pass through char8_t.
-fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-std::string Utf8Of(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
 }
 
 }  // namespace
@@ -49,9 +43,9 @@ HelpCommand HelpCommandFor(int topic, const std::string& programDirectory, const
     }
     for (const std::string& place : HelpPagePlaces(programDirectory)) {
         std::error_code error;
-        const fs::path page = PathOf(place);
+        const fs::path page = text::PathFromUtf8(place);
         if (!fs::is_regular_file(page, error)) continue;
-        command.page = Utf8Of(fs::absolute(page, error).lexically_normal());
+        command.page = text::Utf8FromPath(fs::absolute(page, error).lexically_normal());
         command.anchor = "topic-" + std::to_string(topic);
         break;
     }

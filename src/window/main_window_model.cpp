@@ -9,6 +9,7 @@
 #include "design/snapshot_loader.h"
 #include "driver/export_driver.h"
 #include "driver/host_connection.h"
+#include "text/file_path.h"
 
 namespace corvane::window {
 
@@ -131,12 +132,12 @@ base::FileDialogRequest CompleteSaveRequest(base::FileDialogRequest request) {
     }
     if (!request.initialName.empty() && request.initialDirectory.empty()) {
         std::error_code ec;
-        std::filesystem::path held = std::filesystem::absolute(request.initialName, ec);
+        std::filesystem::path held = std::filesystem::absolute(text::PathFromUtf8(request.initialName), ec);
         // The dialog takes the folder in the system's own form ("\\" on Windows, whatever was typed).
         held.make_preferred();
         if (!ec && held.has_filename()) {
-            request.initialDirectory = held.parent_path().string();
-            request.initialName = held.filename().string();
+            request.initialDirectory = text::Utf8FromPath(held.parent_path());
+            request.initialName = text::Utf8FromPath(held.filename());
         }
     }
     return request;
@@ -194,7 +195,8 @@ void MainWindowModel::Connect(const HostSource& source) {
     // but cannot be examined or read says so, with the reason, through the loader.
     std::error_code ec;
     const bool snapshotThere = !source.snapshotPath.empty() &&
-        std::filesystem::status(source.snapshotPath, ec).type() != std::filesystem::file_type::not_found;
+        std::filesystem::status(text::PathFromUtf8(source.snapshotPath), ec).type() !=
+            std::filesystem::file_type::not_found;
     if (!app && snapshotThere) {
         if (!LoadSnapshotHost(source.snapshotPath)) return;
         app = snapshotHost_.get();
@@ -273,7 +275,7 @@ void MainWindowModel::ApplyFormatDefaults() {
     driver::ApplyFormatDefaults(options_, host_, files_);
     // A snapshot from another machine names a design folder that is not here: the default names
     // go beside the snapshot, as on the command line, not into the current folder.
-    if (!snapshotPath_.empty()) driver::PlaceOutputsBesideSnapshot(host_, files_, snapshotPath_);
+    if (!snapshotPath_.empty()) driver::RelocateDefaultOutputs(host_, files_, snapshotPath_);
     view_.ShowText(Field::IDFSyntax, options_.IDFSyntax);
     view_.ShowText(Field::IDFDesignFile, files_.BoardFileName);
     view_.ShowText(Field::IDFLibraryFile, files_.LibraryFileName);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 #endif
 
 #include "cli/cli_app.h"
+#include "cli/console_interaction.h"
+#include "design/snapshot_loader.h"
 
 namespace fs = std::filesystem;
 using corvane::cli::RunCli;
@@ -299,40 +302,145 @@ TEST(CommandLine, VersionThatIsNoNumberIsAUsageErrorAndExportHelpHelps) {
     EXPECT_EQ(help.out, Cli({"--help"}).out);
 }
 
-// On a terminal the progress line ends before every message and is not started again by the last
-// reset, so the summary begins on a line of its own.
-TEST(CommandLine, ProgressLineIsAlwaysEnded) {
+// What a terminal shows of text: a carriage return goes back to the start of the line and what
+// follows overwrites it; blanks at a line's end do not show.
+std::vector<std::string> Screen(const std::string& text) {
+    std::vector<std::string> lines(1);
+    size_t column = 0;
+    for (char c : text) {
+        if (c == '\n') {
+            lines.emplace_back();
+            column = 0;
+        } else if (c == '\r') {
+            column = 0;
+        } else {
+            std::string& line = lines.back();
+            if (column < line.size()) line[column] = c;
+            else line.push_back(c);
+            ++column;
+        }
+    }
+    for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+    if (lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+// One line on the error stream, rewritten in place: a new section shows at once, a step within a
+// section once the line has stood a tenth of a second; a message and the run's end take it away,
+// so that it never stands between messages. Not on a console: nothing of it at all.
+TEST(ConsoleProgress, OneLineRewrittenInPlaceAndTakenAwayBeforeEveryMessage) {
+    using namespace std::chrono;
+    for (const bool console : {true, false}) {
+        SCOPED_TRACE(console ? "console" : "redirected");
+        steady_clock::time_point now;
+        std::ostringstream err;
+        corvane::cli::ConsoleInteraction ui(err, false, console, [&] { return now; });
+        const auto at = [&](int ms, corvane::base::ProgressStep step) {
+            now = steady_clock::time_point(milliseconds(ms));
+            ui.ShowProgressStep(step);
+        };
+        at(0, {"Board outline"});
+        at(5, {"Placement"});
+        at(6, {"Placement", "components", 1, 3});    // too soon after the last
+        at(110, {"Placement", "components", 2, 3});
+        ui.MessageBox("Careful", "Title", corvane::base::MsgIcon::Information, corvane::base::MsgButtons::Ok);
+        at(111, {"Placement", "components", 3, 3});  // the line comes back at once after a message
+        at(112, {"Vias", "nets", 1, 1});
+        at(200, {});
+        at(300, {});
+        const std::string blank = "\r" + std::string(28, ' ') + "\r";
+        const std::string expected = console ? "\rBoard outline\rPlacement    \rPlacement: 2 of 3 components" + blank +
+                                                   "Title: Careful\n\rPlacement: 3 of 3 components\rVias: 1 of 1 nets" +
+                                                   std::string(11, ' ') + blank
+                                             : "Title: Careful\n";
+        EXPECT_EQ(err.str(), expected);
+    }
+}
+
+// A whole export on a console: what stays on the screen is what the same export says without the
+// line, nothing of the line itself.
+TEST(CommandLine, ProgressLineLeavesOnlyTheMessagesOnTheScreen) {
     fs::path dir = Scratch("progress");
     std::string path = Write(dir / "many.json", ManyComponents("P", 300));
     corvane::base::FixedRegional regional('.', corvane::base::DateTime{2026, 12, 13, 9, 5, 7});
     corvane::cli::CliEnvironment env;
     env.regional = &regional;
+    const std::vector<std::string> args = {"export", path, "--out-dir", (dir / "out").string(), "--no-autogen"};
+    std::ostringstream out, quiet;
+    ASSERT_EQ(RunCli(args, out, quiet, env), 0);
+    fs::remove_all(dir / "out");
     env.progressOnTerminal = true;
-    std::ostringstream out, err;
-    ASSERT_EQ(RunCli({"export", path, "--out-dir", (dir / "out").string(), "--no-autogen"}, out, err, env), 0);
-    const std::string text = err.str();
-    ASSERT_FALSE(text.empty());
-    EXPECT_EQ(text.back(), '\n') << text;
-    EXPECT_EQ(text.find("Placing components: 0%"), std::string::npos);
-    EXPECT_NE(text.find("\rPlacing components: 95%\n"), std::string::npos);
+    std::ostringstream err;
+    ASSERT_EQ(RunCli(args, out, err, env), 0);
+    EXPECT_NE(err.str().find("\rPlacement"), std::string::npos) << err.str();
+    EXPECT_EQ(Screen(err.str()), Screen(quiet.str())) << quiet.str();
 }
 
 }  // namespace
 
 namespace {
 
-// A snapshot from a Windows host names its design C:\pcb\board.rev.pcb: the outputs are named
-// board.emn and so on, beside the snapshot, and the run says so.
-TEST(CommandLine, ForeignDesignFolderPutsTheOutputsBesideTheSnapshot) {
-    fs::path dir = Scratch("foreign");
-    std::string snap = Write(dir / "snap.json", R"({"host": {"version": "5.1.23"},
-      "design": {"name": "C:\\pcb\\board.rev.pcb", "board": [[0,0,0],[1000000,0,0],[0,0,1]]}})");
-    Result r = Cli({"export", snap});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
-              "corvane-idf: the design's folder C:\\pcb\\ does not exist here; the output files go beside the snapshot in " +
-                  dir.string() + "\n");
-    for (const char* name : {"board.emn", "board.emp", "board.irp"}) EXPECT_TRUE(fs::exists(dir / name)) << name;
+// A design whose folder is not on this machine (a snapshot from a Windows host names its design
+// C:\pcb\board.rev.pcb; a live design may lie on a drive not mounted here) gets its default
+// names beside the snapshot, or without one in the current folder, as full paths; the run says
+// where. A design named like a Windows device gets file names with an underscore, and its report
+// says why.
+TEST(CommandLine, DefaultNamesThatCannotBeUsedAsTheyAreGoWhereTheRunSays) {
+    const fs::path dir = fs::absolute(Scratch("foreign"));
+    const fs::path work = dir / "current";
+    fs::create_directories(work);
+    const auto design = [&](const std::string& name) {
+        return Write(dir / "snap.json", R"({"host": {"version": "5.1.23"}, "design": {"name": ")" + name +
+                                            R"(", "board": [[0,0,0],[1000000,0,0],[0,0,1]]}})");
+    };
+    struct Row {
+        const char* name;
+        std::string designName;  // as JSON text
+        bool live;               // attached to a host rather than named on the command line
+        fs::path folder;         // where the files go
+        std::string message;     // the first line of the error stream
+        std::string base;        // the files' base name
+    } rows[] = {
+        {"snapshot", "C:\\\\pcb\\\\board.rev.pcb", false, dir,
+         "the design's folder C:\\pcb\\ does not exist here; the output files go beside the snapshot in " + dir.string(),
+         "board"},
+        {"live host", "C:\\\\pcb\\\\board.rev.pcb", true, work,
+         "the design's folder C:\\pcb\\ does not exist here; the output files go to the current folder, " +
+             work.string(),
+         "board"},
+        {"device name", "C:\\\\boards\\\\NUL.pcb", false, dir,
+         "the design's folder C:\\boards\\ does not exist here; the output files go beside the snapshot in " +
+             dir.string(),
+         "NUL_"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string snapshot = design(row.designName);
+        corvane::base::FixedRegional regional('.', corvane::base::DateTime{2026, 12, 13, 9, 5, 7});
+        corvane::cli::CliEnvironment env;
+        env.regional = &regional;
+        std::vector<std::string> args = {"export", "--overwrite"};
+        if (row.live)
+            env.attachToHost = [&] { return std::unique_ptr<corvane::design::Application>(corvane::design::LoadSnapshot(snapshot)); };
+        else
+            args.push_back(snapshot);
+        const fs::path previous = fs::current_path();
+        fs::current_path(work);
+        std::ostringstream out, err;
+        const int status = RunCli(args, out, err, env);
+        fs::current_path(previous);
+        ASSERT_EQ(status, 0) << err.str();
+        EXPECT_EQ(err.str().substr(0, err.str().find('\n')), "corvane-idf: " + row.message);
+        const fs::path board = row.folder / (row.base + ".emn");
+        EXPECT_EQ(out.str(), "Board file:   " + board.string() + "\nLibrary file: " + (row.folder / (row.base + ".emp")).string() +
+                                 "\nReport file:  " + (row.folder / (row.base + ".irp")).string() + "\n");
+        EXPECT_TRUE(fs::exists(board));
+        const std::string report = ReadAll(row.folder / (row.base + ".irp"));
+        const bool explained = report.find("Design name NUL.pcb is the Windows device name NUL, which cannot hold a "
+                                           "file: the default output names are NUL_.emn, NUL_.emp and NUL_.irp\r\n") !=
+                               std::string::npos;
+        EXPECT_EQ(explained, row.base == "NUL_") << report;
+    }
 }
 
 // Strict IDF stops where it cannot keep its promise, with the export's stop status: a design without
@@ -422,6 +530,26 @@ TEST(CommandLine, AStandardOutputThatCannotBeWrittenIsNoSuccess) {
         EXPECT_NE(text.find("corvane-idf: cannot write standard output: No space left on device\n"), std::string::npos)
             << text;
     }
+}
+
+// The program itself decides whether its error stream is a terminal: on one (a pseudo-terminal
+// made by script(1)) the line shows and goes; redirected to a file, no byte of it is written.
+TEST(CommandLine, TheProgramDrawsItsProgressLineOnlyOnATerminal) {
+    if (std::system("script --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) to make a terminal";
+    fs::path dir = Scratch("terminal");
+    const std::string snap = Write(dir / "many.json", ManyComponents("T", 300));
+    const std::string command = "'" CORVANE_IDF_PROGRAM "' export '" + snap + "' --out-dir '" + (dir / "out").string() +
+                                "' --no-autogen";
+    const std::string redirected = (dir / "redirected.txt").string();
+    ASSERT_EQ(std::system((command + " > /dev/null 2> '" + redirected + "'").c_str()), 0);
+    EXPECT_EQ(ReadAll(redirected).find('\r'), std::string::npos) << ReadAll(redirected);
+    fs::remove_all(dir / "out");
+
+    const std::string terminal = (dir / "terminal.txt").string();
+    ASSERT_EQ(std::system(("script -qec \"" + command + " > /dev/null\" /dev/null > '" + terminal + "'").c_str()), 0);
+    const std::string shown = ReadAll(terminal);
+    EXPECT_NE(shown.find("\rBoard outline"), std::string::npos) << shown;
+    EXPECT_EQ(Screen(shown), Screen(ReadAll(redirected))) << shown;
 }
 
 }  // namespace

@@ -97,5 +97,59 @@ TEST(DesignDefaults, UnitsChangedWritesTheThicknessForTheUnit) {
     }
 }
 
+// Windows writes a file named like one of its devices to the device, whatever the extension:
+// a design named so gets default names that are files.
+TEST(DesignDefaults, ADesignNamedLikeAWindowsDeviceGetsFileNamesWithAnUnderscore) {
+    struct Row {
+        const char* designFile;
+        const char* board;  // the default board file name that follows
+    } rows[] = {
+        {"NUL.pcb", "NUL_.emn"},
+        {"con.pcb", "con_.emn"},
+        {"Prn.rev2.pcb", "Prn_.emn"},
+        {"AUX .pcb", "AUX _.emn"},  // trailing blanks do not make it another name
+        {"COM1.pcb", "COM1_.emn"},
+        {"lpt9.pcb", "lpt9_.emn"},
+        {"COM0.pcb", "COM0_.emn"},
+        {"COM\xC2\xB9.pcb", "COM\xC2\xB9_.emn"},  // COM with a superscript one
+        {"CONOUT$.pcb", "CONOUT$_.emn"},
+        // names that only look like one
+        {"NULL.pcb", "NULL.emn"},
+        {"COM10.pcb", "COM10.emn"},
+        {"LPT.pcb", "LPT.emn"},
+        {"CONSOLE.pcb", "CONSOLE.emn"},
+        {" NUL.pcb", " NUL.emn"},
+        {"board_NUL.pcb", "board_NUL.emn"},
+    };
+    for (const Row& row : rows) {
+        TestExport t;
+        t.host.DesignDirectory = "C:\\boards\\";
+        t.host.DesignFileName = row.designFile;
+        LayerLists lists;
+        LoadDesignDefaults(t.options, t.host, t.files, lists, '.');
+        EXPECT_EQ(t.files.BoardFileName, std::string("C:\\boards\\") + row.board) << row.designFile;
+        const std::string stem = std::string(row.board).substr(0, std::string(row.board).size() - 3);
+        EXPECT_EQ(t.files.LibraryFileName, "C:\\boards\\" + stem + "emp") << row.designFile;
+        EXPECT_EQ(t.files.ReportFileName, "C:\\boards\\" + stem + "irp") << row.designFile;
+        const bool device = stem.find("_.") != std::string::npos;
+        EXPECT_EQ(NamesAWindowsDevice(row.designFile), device) << row.designFile;
+        // The report says why, as long as one of the names is such a default.
+        EXPECT_EQ(DeviceNameReportLine(t.host, t.files).empty(), !device) << row.designFile;
+    }
+}
+
+TEST(DesignDefaults, TheDeviceNameReportLineNamesTheDefaultsWhereverTheyGo) {
+    TestExport t;
+    t.host.DesignDirectory = "C:\\boards\\";
+    t.host.DesignFileName = "NUL.pcb";
+    OutputFileNames moved{"/out/NUL_.emn", "/out/NUL_.emp", "/out/NUL_.irp"};
+    EXPECT_EQ(DeviceNameReportLine(t.host, moved),
+              "Design name NUL.pcb is the Windows device name NUL, which cannot hold a file: the default output names "
+              "are NUL_.emn, NUL_.emp and NUL_.irp");
+    // Every name chosen by the user: no default is left to explain.
+    OutputFileNames chosen{"NUL", "lib.emp", "C:\\x\\report.irp"};
+    EXPECT_EQ(DeviceNameReportLine(t.host, chosen), "");
+}
+
 }  // namespace
 }  // namespace corvane::driver

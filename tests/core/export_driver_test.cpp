@@ -52,13 +52,16 @@ TEST(ExportDriver, SectionSequenceAndStopRules) {
         int16_t areas;
         std::vector<std::string> expected;
         bool finished;
+        // What a progress line shows: each section as it starts, and always the run's end, which
+        // takes the line away.
+        std::vector<std::string> steps;
     } rows[] = {
-        {"", 0, {"open", "outline", "placement"}, true},
-        {"", 1, {"open", "outline", "areas", "placement"}, true},
-        {"open", 1, {"open"}, false},
-        {"outline", 1, {"open", "outline"}, false},
-        {"areas", 1, {"open", "outline", "areas"}, false},
-        {"placement", 0, {"open", "outline", "placement"}, false},
+        {"", 0, {"open", "outline", "placement"}, true, {"Board outline", "Placement", "end"}},
+        {"", 1, {"open", "outline", "areas", "placement"}, true, {"Board outline", "Areas", "Placement", "end"}},
+        {"open", 1, {"open"}, false, {"end"}},
+        {"outline", 1, {"open", "outline"}, false, {"Board outline", "end"}},
+        {"areas", 1, {"open", "outline", "areas"}, false, {"Board outline", "Areas", "end"}},
+        {"placement", 0, {"open", "outline", "placement"}, false, {"Board outline", "Placement", "end"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.failing);
@@ -71,6 +74,7 @@ TEST(ExportDriver, SectionSequenceAndStopRules) {
         sections.failing = row.failing;
         EXPECT_EQ(driver::RunExport(t.ctx, sections.Make()), row.finished);
         EXPECT_EQ(sections.calls, row.expected);
+        EXPECT_EQ(t.ui.steps, row.steps);
         EXPECT_EQ(t.run.NoPartCount, 0);
         EXPECT_FALSE(t.run.InvalidNamesFound);
         EXPECT_EQ(t.ui.pointers, (std::vector<int>{base::kPointerHourglass, base::kPointerDefault}));
@@ -89,6 +93,7 @@ TEST(ExportDriver, AnUncaughtErrorStillEndsTheRunCleanly) {
     EXPECT_EQ(sections.calls, (std::vector<std::string>{"open", "outline"}));
     ASSERT_EQ(t.ui.messages.size(), 1u);
     EXPECT_EQ(t.ui.messages[0].text, "An unexpected error ended the export: boom");
+    EXPECT_EQ(t.ui.steps.back(), "end");
     EXPECT_EQ(t.ui.pointers.back(), base::kPointerDefault);
     EXPECT_FALSE(t.out.board.IsOpen());
 }

@@ -238,10 +238,16 @@ TEST_F(PlacementTest, NoComponentsEndsTheSectionEarlyWithoutClearingContinue) {
     EXPECT_TRUE(t.run.ContinueExport);
 }
 
+// The bar runs to 95; a progress line counts the components and the nets the via walk reads.
 TEST_F(PlacementTest, ProgressRunsTo95AndBackToZero) {
     for (const char* name : {"U1", "U2", "U3", "U4"}) Comp(t, name, name, "F");
+    t.options.chkExportVias = 1;
+    t.design().nets.resize(2);
     WritePlacement(t.ctx);
     EXPECT_EQ(t.ui.progress, (std::vector<double>{0, 23.75, 47.5, 71.25, 95, 0}));
+    EXPECT_EQ(t.ui.steps, (std::vector<std::string>{"Placement 1/4 components", "Placement 2/4 components",
+                                                    "Placement 3/4 components", "Placement 4/4 components",
+                                                    "Vias 1/2 nets", "Vias 2/2 nets", "Drilled holes"}));
 }
 
 TEST_F(PlacementTest, HostFailureInTheWalkEndsTheSectionWithTheReadError) {

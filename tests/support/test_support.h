@@ -61,8 +61,16 @@ public:
     }
     void SetPointer(int code) override { pointers.push_back(code); }
     void SetProgress(double value) override { progress.push_back(value); }
+    // Each step as "section" or "section done/total items"; "end" for the run's end.
+    void ShowProgressStep(const base::ProgressStep& step) override {
+        std::string text = step.section.empty() ? std::string("end") : std::string(step.section);
+        if (step.total > 0)
+            text += " " + std::to_string(step.done) + "/" + std::to_string(step.total) + " " + std::string(step.items);
+        steps.push_back(std::move(text));
+    }
 
     std::vector<RecordedMessage> messages;
+    std::vector<std::string> steps;
     std::vector<base::FileDialogRequest> dialogs;
     std::vector<int> pointers;
     std::vector<double> progress;

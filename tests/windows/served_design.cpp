@@ -8,6 +8,8 @@
 
 #include "design/snapshot_loader.h"
 #include "design/win/dispatch_design.h"
+#include "text/file_path.h"
+#include "text/utf16.h"
 
 namespace corvane::testing_support {
 
@@ -15,7 +17,7 @@ ComApartment::ComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)
 ComApartment::~ComApartment() { CoUninitialize(); }
 
 ServedDesign::ServedDesign(const std::filesystem::path& snapshot, const testhost::ServerOptions& options)
-    : memory_(design::LoadSnapshot(snapshot.string())),
+    : memory_(design::LoadSnapshot(text::Utf8FromPath(snapshot))),
       dispatch_(testhost::ServeApplication(*memory_, options, &counts)) {}
 
 ServedDesign::~ServedDesign() { dispatch_->Release(); }
@@ -44,10 +46,11 @@ std::string Quote(const std::string& arg) {
     return out + "\"";
 }
 
-std::string CommandLine(const std::filesystem::path& program, const std::vector<std::string>& args) {
-    std::string line = Quote(program.string());
+// The arguments are UTF-8; the program gets them as the system passes them, in UTF-16.
+std::wstring CommandLine(const std::filesystem::path& program, const std::vector<std::string>& args) {
+    std::string line = Quote(text::Utf8FromPath(program));
     for (const auto& a : args) line += " " + Quote(a);
-    return line;
+    return text::Wide(line);
 }
 
 HANDLE KillOnCloseJob() {
@@ -59,8 +62,8 @@ HANDLE KillOnCloseJob() {
 }
 
 // Starts a program inside `job`; its output streams go to the files when given.
-HANDLE Start(const std::string& commandLine, HANDLE job, HANDLE output = nullptr, HANDLE errors = nullptr) {
-    STARTUPINFOA startup{};
+HANDLE Start(const std::wstring& commandLine, HANDLE job, HANDLE output = nullptr, HANDLE errors = nullptr) {
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (output) {
         startup.dwFlags = STARTF_USESTDHANDLES;
@@ -69,8 +72,8 @@ HANDLE Start(const std::string& commandLine, HANDLE job, HANDLE output = nullptr
         startup.hStdError = errors;
     }
     PROCESS_INFORMATION info{};
-    std::string line = commandLine;
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, output != nullptr, CREATE_SUSPENDED, nullptr,
+    std::wstring line = commandLine;
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, output != nullptr, CREATE_SUSPENDED, nullptr,
                         nullptr, &startup, &info))
         return nullptr;
     AssignProcessToJobObject(job, info.hProcess);
@@ -87,7 +90,7 @@ HostProcess::HostProcess(const std::filesystem::path& snapshot, const std::vecto
     readyEvent_ = CreateEventA(nullptr, TRUE, FALSE, (events + "-ready").c_str());
     stopEvent_ = CreateEventA(nullptr, TRUE, FALSE, (events + "-stop").c_str());
     job_ = KillOnCloseJob();
-    std::vector<std::string> args = {snapshot.string(), "--events", events};
+    std::vector<std::string> args = {text::Utf8FromPath(snapshot), "--events", events};
     args.insert(args.end(), options.begin(), options.end());
     process_ = Start(CommandLine(CORVANE_TEST_HOST_EXE, args), job_);
     if (!process_) return;

@@ -14,14 +14,14 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "design/snapshot_loader.h"
 #include "fail_switch.h"
 #include "host_server.h"
+#include "text/utf16.h"
 
 namespace {
-
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 int Fail(const char* message) {
     std::fprintf(stderr, "corvane-test-host: %s\n", message);
@@ -30,8 +30,11 @@ int Fail(const char* message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// wmain (linked with -municode): a snapshot path outside the ANSI code page arrives whole.
+int wmain(int argc, wchar_t** wideArgv) {
     using namespace corvane;
+    std::vector<std::string> argv;
+    for (int i = 0; i < argc; ++i) argv.push_back(text::Utf8(std::wstring_view(wideArgv[i])));
     if (argc < 2) return Fail("usage: corvane-test-host DESIGN.json --events NAME [--fail KIND:OP]... [--exit-on MEMBER]");
     std::string events;
     testhost::ServerOptions options;
@@ -40,7 +43,7 @@ int main(int argc, char** argv) {
         std::string flag = argv[i];
         if (flag == "--events") events = argv[i + 1];
         else if (flag == "--fail") fails.push_back(argv[i + 1]);
-        else if (flag == "--exit-on") options.exitOn = Wide(argv[i + 1]);
+        else if (flag == "--exit-on") options.exitOn = text::Wide(argv[i + 1]);
         else return Fail("unknown option");
     }
     std::unique_ptr<design::memory::MemApplication> app;
