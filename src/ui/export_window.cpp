@@ -1,5 +1,7 @@
 #include "ui/export_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -147,13 +149,18 @@ void ExportIDF::ShowStatus(const std::string& text) {
     ElideStatus();
 }
 
-// The line takes two lines of text, wrapped at spaces; what does not fit loses its middle.
+// The line takes two lines of text, wrapped at spaces; what does not fit loses its middle. Two lines
+// measured as the text is, with the label's own font: a line of text can be a pixel taller than
+// the font's line spacing.
 void ExportIDF::ElideStatus() {
     const QFontMetrics metrics = lblStatus->fontMetrics();
+    const int twoLines =
+        metrics.boundingRect(QRect(0, 0, 1 << 16, 1 << 16), 0, QStringLiteral("Xg\nXg")).height();
+    if (lblStatus->height() != twoLines) lblStatus->setFixedHeight(twoLines);
     const int width = lblStatus->width();
     const auto fits = [&](const std::string& text) {
         const QRect needs = metrics.boundingRect(QRect(0, 0, width, 1 << 16), Qt::TextWordWrap, Q(text));
-        return needs.width() <= width && needs.height() <= lblStatus->height();
+        return needs.width() <= width && needs.height() <= twoLines;
     };
     lblStatus->setText(Q(window::FitText(S(status_), fits)));
 }

@@ -316,7 +316,8 @@ void ExportIDF::ApplyWindowFont(bool largeFonts) {
     for (QPushButton* button : visibleArea_->findChildren<QPushButton*>())
         button->setMinimumWidth(metrics.horizontalAdvance(button->text()) + 16);
     IDFProgress->setFixedHeight(metrics.height() - 2);
-    lblStatus->setFixedHeight(2 * metrics.lineSpacing());
+    lblStatus->ensurePolished();
+    ElideStatus();  // sets the line's height from the font the style sheet gave it
 }
 
 }  // namespace corvane::ui

@@ -761,8 +761,9 @@ TEST_F(WindowModelTest, StatusLineSaysWhatTheExportWroteAndWhere) {
     EXPECT_EQ(view.texts[Field::txtExportIDFReportFileName], Path("rep/run.irp"));
     ui.answers = {base::MsgResult::Yes};  // the board file is there from the first run
     m.StartProcessing();
-    EXPECT_EQ(view.status, "Written at 09:05:07: " + Path("board.emn") + ", " + Path("lib/parts.emp") + ", " +
-                               Path("rep/run.irp"));
+    // Named as the system writes paths: "\\" between the folders on Windows.
+    EXPECT_EQ(view.status, "Written at 09:05:07: " + Path("board.emn") + ", " + (dir / "lib" / "parts.emp").string() +
+                               ", " + (dir / "rep" / "run.irp").string());
     EXPECT_TRUE(std::filesystem::exists(Path("rep/run.irp")));
 
     // Stopped: cancelled at the first question's dialog.
