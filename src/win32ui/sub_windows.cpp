@@ -55,7 +55,6 @@ std::string TempFolder() {
     return GetTempPathW(MAX_PATH + 1, temp) == 0 ? std::string() : Utf8(temp);
 }
 
-
 }  // namespace
 
 bool StartProcess(const std::wstring& commandLine) {
