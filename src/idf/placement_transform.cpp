@@ -1,9 +1,26 @@
 #include "idf/placement_transform.h"
 
+#include <cctype>
 #include <cmath>
 #include <numbers>
 
 namespace corvane::idf {
+
+bool IsBottomSide(std::string_view side) {
+    constexpr std::string_view kBottom = "BOTTOM";
+    if (side.size() != kBottom.size()) return false;
+    for (size_t i = 0; i < side.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(side[i])) != kBottom[i]) return false;
+    return true;
+}
+
+std::optional<double> MillimetresPerUnit(std::string_view units) {
+    if (units == "MM") return 1.0;
+    if (units == "THOU") return 0.0254;
+    if (units == "INCH") return 25.4;
+    if (units == "CM") return 10.0;
+    return std::nullopt;
+}
 
 PlacementTransform MakePlacementTransform(double x, double y, double rotationDegrees, bool bottom) {
     PlacementTransform t;

@@ -8,7 +8,20 @@
 // extrudes downward (z negated) is a half turn about the y axis, so a bottom part stays a rigid
 // copy of its library shape.
 
+#include <optional>
+#include <string_view>
+
 namespace corvane::idf {
+
+// Whether a placement's side is the board's bottom. IDF writes its keywords in upper case, but
+// readers of other exporters' files take "bottom" and "Bottom" the same: so does every use here,
+// the picture and the 3D model alike, so the two never disagree about a part's side.
+bool IsBottomSide(std::string_view side);
+
+// Millimetres per unit of a units keyword: MM and THOU of IDF, and the INCH and CM the translator
+// itself writes outside strict IDF; none for any other text. A library entry in other units than
+// its board is scaled by the ratio of the two wherever it is placed.
+std::optional<double> MillimetresPerUnit(std::string_view units);
 
 struct BoardPoint {
     double x = 0, y = 0;

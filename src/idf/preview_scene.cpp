@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 namespace corvane::idf {
@@ -166,10 +167,10 @@ PreviewAffine AffineOf(const PlacementTransform& t) {
 }
 
 double UnitFactor(const std::string& from, const std::string& to) {
-    if (from == to || from.empty() || to.empty()) return 1;
-    if (from == "THOU" && to == "MM") return 0.0254;
-    if (from == "MM" && to == "THOU") return 1 / 0.0254;
-    return 1;
+    if (from == to) return 1;
+    const std::optional<double> fromMm = MillimetresPerUnit(from), toMm = MillimetresPerUnit(to);
+    // A unit not known on either side leaves the entry as its figures stand.
+    return fromMm && toMm ? *fromMm / *toMm : 1;
 }
 
 std::string UnitName(const std::string& units) { return units == "THOU" ? "thou" : units == "MM" ? "mm" : units; }
@@ -198,7 +199,7 @@ PreviewScene MakePreviewScene(const BoardModel& board, const LibraryModel& libra
         const Placement& p = board.placements[i];
         PlacedPart part;
         part.placement = i;
-        part.bottom = p.side == "BOTTOM";
+        part.bottom = IsBottomSide(p.side);
         part.transform = MakePlacementTransform(Far(p.x), Far(p.y), p.rotation, part.bottom);
         scene.extent.Add(part.transform.x, part.transform.y);
         auto it = entryIndex.find({p.package, p.part});

@@ -124,7 +124,8 @@ struct PreviewScene {
 // A placement uses the library entry of its package (geometry) name and part number.
 PreviewScene MakePreviewScene(const BoardModel& board, const LibraryModel& library);
 
-// Library lengths in the board's unit: THOU and MM convert, anything else stays as it is.
+// Library lengths in the board's unit: MM, THOU, INCH and CM convert (MillimetresPerUnit); a unit
+// not known on either side leaves them as they are.
 double UnitFactor(const std::string& from, const std::string& to);
 
 // The unit as the picture names it: "mm", "thou", else the file's own keyword.

@@ -1,6 +1,5 @@
 #include "idf/step_writer.h"
 
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -25,16 +24,6 @@ namespace fs = std::filesystem;
 constexpr step::Rgb kBoardColour = {0.05, 0.40, 0.12};
 constexpr step::Rgb kPartColour = {0.62, 0.62, 0.60};
 
-// Millimetres per unit of a unit keyword: the two of IDF, and the inch and centimetre the
-// translator itself writes outside strict IDF.
-std::optional<double> UnitScale(const std::string& keyword) {
-    if (keyword == "MM") return 1.0;
-    if (keyword == "THOU") return 0.0254;
-    if (keyword == "INCH") return 25.4;
-    if (keyword == "CM") return 10.0;
-    return std::nullopt;
-}
-
 std::string Number(double v) {
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7);
@@ -42,13 +31,6 @@ std::string Number(double v) {
 }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
-
-bool IsBottom(const std::string& side) {
-    if (side.size() != 6) return false;
-    for (size_t i = 0; i < 6; ++i)
-        if (std::toupper(static_cast<unsigned char>(side[i])) != "BOTTOM"[i]) return false;
-    return true;
-}
 
 // yyyy/mm/dd.hh:mm:ss as ISO 8601; any other date text gives none.
 std::string IsoTime(const std::string& date) {
@@ -83,10 +65,10 @@ struct Making {
 
 // The board's unit. A centimetre export names no unit in its board file, only in its library.
 double BoardScale(Making& m) {
-    std::optional<double> scale = UnitScale(m.board.header.units);
+    std::optional<double> scale = MillimetresPerUnit(m.board.header.units);
     if (scale) return *scale;
     for (const LibraryEntry& e : m.library.entries)
-        if ((scale = UnitScale(e.units))) break;
+        if ((scale = MillimetresPerUnit(e.units))) break;
     if (!scale) scale = 1.0;
     m.Note(m.boardName, 0,
            "the board's units " + Quoted(m.board.header.units) + " are unknown: taken as " + Number(*scale) + " mm a unit");
@@ -149,7 +131,7 @@ std::optional<Shape> WriteShape(Making& m, const LibraryEntry& e, size_t uses, s
                    (uses == 1 ? " placement: " : " placements: ") + why);
         return std::nullopt;
     };
-    const std::optional<double> scale = UnitScale(e.units);
+    const std::optional<double> scale = MillimetresPerUnit(e.units);
     if (!scale) return leaveOut("its units " + Quoted(e.units) + " are unknown");
     double height = e.height * *scale;
     if (height < 0) return leaveOut("its height " + Number(e.height) + " is below 0");
@@ -206,7 +188,7 @@ StepModel MakeStepModel(const BoardModel& board, const std::string& boardName, c
     for (size_t i = 0; i < board.placements.size(); ++i) {
         if (entryOf[i] >= shapes.size() || !shapes[entryOf[i]]) continue;
         const Placement& p = board.placements[i];
-        const bool bottom = IsBottom(p.side);
+        const bool bottom = IsBottomSide(p.side);
         const PlacementTransform t = MakePlacementTransform(p.x * m.scale, p.y * m.scale, p.rotation, bottom);
         const PlacementAxes axes = PlacementFrame(t);
         const double offset = p.offset * m.scale;

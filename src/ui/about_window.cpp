@@ -11,6 +11,7 @@
 
 #include "base/export_options.h"
 #include "ui/stacking.h"
+#include "ui/window_keys.h"
 
 namespace corvane::ui {
 
@@ -91,12 +92,13 @@ InfoWindow::InfoWindow(window::MainWindowModel& model) : model_(model) {
     layout->addWidget(address);
 
     auto* buttons = new QHBoxLayout;
-    auto* closeButton = new QPushButton(QStringLiteral("Close"));
+    auto* closeButton = new QPushButton(Caption(window::CaptionWindow::Info, "cmdClose"));
     closeButton->setObjectName(QStringLiteral("cmdClose"));
     buttons->addStretch();
     buttons->addWidget(closeButton);
     layout->addLayout(buttons);
     connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
+    GiveDialogKeys(this, closeButton);
 
     setFixedSize(360, sizeHint().height() + 40);
 }
@@ -133,10 +135,10 @@ AboutWindow::AboutWindow(window::MainWindowModel& model, QWidget* owner, const F
     layout->addStretch();
 
     auto* buttons = new QHBoxLayout;
-    auto* helpButton = new QPushButton(QStringLiteral("Help"));
+    auto* helpButton = new QPushButton(Caption(window::CaptionWindow::About, "cmdHelp"));
     helpButton->setObjectName(QStringLiteral("cmdHelp"));
     helpButton->setToolTip(QStringLiteral("Open the Quadrill Help file"));
-    auto* closeButton = new QPushButton(QStringLiteral("Close"));
+    auto* closeButton = new QPushButton(Caption(window::CaptionWindow::About, "cmdClose"));
     closeButton->setObjectName(QStringLiteral("cmdClose"));
     closeButton->setToolTip(QStringLiteral("Close this window"));
     buttons->addWidget(helpButton);
@@ -148,6 +150,7 @@ AboutWindow::AboutWindow(window::MainWindowModel& model, QWidget* owner, const F
     connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [this] { model_.AboutHelpKeyPressed(); });
+    GiveDialogKeys(this, closeButton);
 
     setFixedSize(440, sizeHint().height() + 20);  // wide enough for its whole title beside the title bar buttons
 }

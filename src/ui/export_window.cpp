@@ -1,15 +1,20 @@
 #include "ui/export_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -33,6 +38,7 @@ ExportIDF::ExportIDF(WindowEnvironment env)
              env_.programDirectory) {
     setObjectName(QStringLiteral("ExportIDF"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint);
+    setAcceptDrops(true);
     BuildControls();
     model_.ShowStartValues();
     ConnectControls();
@@ -51,18 +57,19 @@ void ExportIDF::ConnectControls() {
     connect(cmdAbout, &QPushButton::clicked, this, [this] { model_.AboutClicked(); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { model_.HelpClicked(); });
     connect(cmdPreview, &QPushButton::clicked, this, [this] { model_.PreviewClicked(); });
+    connect(cmdOpenSnapshot, &QPushButton::clicked, this, [this] { model_.OpenSnapshotClicked(); });
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [this] { model_.HelpKeyPressed(); });
     connect(cmdBrowseDesign, &QPushButton::clicked, this, [this] { model_.BrowseBoardFile(); });
     connect(cmdBrowseLibrary, &QPushButton::clicked, this, [this] { model_.BrowseLibraryFile(); });
+    connect(cmdBrowseReport, &QPushButton::clicked, this, [this] { model_.BrowseReportFile(); });
     connect(IDFUnits, &QButtonGroup::idClicked, this, [this](int member) { model_.UnitClicked(member); });
     for (Box box : {Box::chkAutoGen, Box::chkDefaultHeight, Box::chkExcludeHoleParts, Box::chkExcludeNames,
                     Box::chkOutputDrilledHoles, Box::chkExportPins, Box::blnSinglePinCompToHole,
                     Box::chkExportIDFReport, Box::chkStrictIdf, Box::chkOmitProperties})
         connect(CheckBox(box), &QCheckBox::clicked, this, [this, box](bool checked) { model_.BoxClicked(box, checked); });
     for (Field field : {Field::BoardThickness, Field::HeightAttribName, Field::DefaultHeight, Field::Exclusion1,
-                        Field::Exclusion2, Field::Exclusion3, Field::Exclusion4, Field::IDFDesignFile,
-                        Field::IDFLibraryFile, Field::txtExportIDFReportFileName})
+                        Field::Exclusion2, Field::Exclusion3, Field::Exclusion4})
         connect(TextField(field), &QLineEdit::textChanged, this,
                 [this, field](const QString& text) { model_.TextChanged(field, S(text)); });
     connect(IDFLayer, &QComboBox::editTextChanged, this,
@@ -113,8 +120,10 @@ QCheckBox* ExportIDF::CheckBox(Box box) const {
 void ExportIDF::ShowText(Field field, const std::string& text) {
     QLineEdit* edit = TextField(field);
     edit->setText(Q(text));
-    // Paths are longer than their fields: the end, where the file name is, is what shows.
+    // Paths are longer than their fields: the end, where the file name is, is what shows, and the
+    // whole path is the tip.
     edit->setCursorPosition(static_cast<int>(edit->text().size()));
+    if (edit->isReadOnly()) edit->setToolTip(edit->text());
 }
 
 void ExportIDF::ShowList(Field field, const std::vector<std::string>& items, const std::string& text) {
@@ -134,6 +143,66 @@ void ExportIDF::ShowList(Field field, const std::vector<std::string>& items, con
 void ExportIDF::ShowChecked(Box box, bool checked) { CheckBox(box)->setChecked(checked); }
 
 void ExportIDF::ShowPreviewAvailable(bool available) { cmdPreview->setVisible(available); }
+
+void ExportIDF::ShowStatus(const std::string& text) {
+    status_ = Q(text);
+    lblStatus->setToolTip(status_);
+    ElideStatus();
+}
+
+// The line takes two lines of text, wrapped at spaces; what does not fit loses its middle. Two lines
+// measured as the text is, with the label's own font: a line of text can be a pixel taller than
+// the font's line spacing.
+void ExportIDF::ElideStatus() {
+    const QFontMetrics metrics = lblStatus->fontMetrics();
+    const int twoLines =
+        metrics.boundingRect(QRect(0, 0, 1 << 16, 1 << 16), 0, QStringLiteral("Xg\nXg")).height();
+    if (lblStatus->height() != twoLines) lblStatus->setFixedHeight(twoLines);
+    const int width = lblStatus->width();
+    const auto fits = [&](const std::string& text) {
+        const QRect needs = metrics.boundingRect(QRect(0, 0, width, 1 << 16), Qt::TextWordWrap, Q(text));
+        return needs.width() <= width && needs.height() <= twoLines;
+    };
+    lblStatus->setText(Q(window::FitText(S(status_), fits)));
+}
+
+bool ExportIDF::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblStatus && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        ElideStatus();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExportIDF::ShowSnapshotOffer(bool offered) { cmdOpenSnapshot->setVisible(offered); }
+
+void ExportIDF::ShowFocus(window::Control control) {
+    QWidget* target = control == window::Control::cmdOpenSnapshot ? cmdOpenSnapshot : cmdStartProcessing;
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+// A flagged layer name shows in red, its tip saying why; the list's own tip returns when cleared.
+void ExportIDF::ShowFlag(Field field, const std::string& reason) {
+    QComboBox* box = field == Field::IDFLayer ? IDFLayer : field == Field::BotIDFLayer ? BotIDFLayer : nullptr;
+    if (!box) return;
+    if (!box->property("plainTip").isValid()) box->setProperty("plainTip", box->toolTip());
+    const bool flagged = !reason.empty();
+    box->setProperty("flagged", flagged);
+    box->lineEdit()->setStyleSheet(flagged ? QStringLiteral("color: #c00000;") : QString());
+    box->setToolTip(flagged ? Q(reason) : box->property("plainTip").toString());
+    box->lineEdit()->setAccessibleDescription(Q(reason));
+}
+
+void ExportIDF::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls[0].isLocalFile() && model_.AcceptsDrop(S(urls[0].toLocalFile())))
+        event->acceptProposedAction();
+}
+
+void ExportIDF::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls[0].isLocalFile()) return;
+    event->acceptProposedAction();
+    model_.SnapshotDropped(S(urls[0].toLocalFile()));
+}
 
 // One Preview window: a second click reads the files again into the window already open.
 void ExportIDF::OpenPreview(const std::string& boardFile, const std::string& libraryFile) {
@@ -159,6 +228,7 @@ void ExportIDF::ShowEnabled(window::Control control, bool enabled) {
     case window::Control::Exclusions:
         for (QLineEdit* stem : Exclusion) stem->setEnabled(enabled);
         break;
+    case window::Control::cmdOpenSnapshot: cmdOpenSnapshot->setEnabled(enabled); break;
     }
 }
 
@@ -207,6 +277,8 @@ void ExportIDF::ShowWindow(window::SubWindow which, bool shown) {
         return;
     }
     ShowAbove(target, owner);
+    // The keys work at once: the focus starts on "Close", which Enter and Escape both press.
+    if (auto* close = target->findChild<QPushButton*>(QStringLiteral("cmdClose"))) close->setFocus(Qt::OtherFocusReason);
 }
 
 // The Options window exists from its first use on: the model gives it its values before it shows.
@@ -230,7 +302,9 @@ void ExportIDF::ShowWaitPointer(bool wait) {
     else QApplication::restoreOverrideCursor();
 }
 
-bool ExportIDF::StartHelpViewer(int topic) { return ui::StartHelpViewer(topic, Q(env_.programDirectory), env_.help); }
+window::HelpStart ExportIDF::StartHelpViewer(int topic) {
+    return ui::StartHelpViewer(topic, Q(env_.programDirectory), env_.help);
+}
 
 std::string ExportIDF::OpenFileDialog(const base::FileDialogRequest& request) {
     if (env_.openDialog) return env_.openDialog(request);

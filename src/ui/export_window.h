@@ -17,6 +17,8 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -59,6 +61,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A design snapshot dropped on the window opens while no design is open.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // window::MainWindowView
@@ -74,13 +80,18 @@ private:
     void ShowOptionValue(window::OptionBox box, int16_t value) override;
     void ShowProgress(int percent) override;
     void ShowWaitPointer(bool wait) override;
-    bool StartHelpViewer(int topic) override;
+    window::HelpStart StartHelpViewer(int topic) override;
     std::string OpenFileDialog(const base::FileDialogRequest& request) override;
     void EndProgram() override;
     void ShowPreviewAvailable(bool available) override;
     void OpenPreview(const std::string& boardFile, const std::string& libraryFile) override;
+    void ShowStatus(const std::string& text) override;
+    void ShowSnapshotOffer(bool offered) override;
+    void ShowFocus(window::Control control) override;
+    void ShowFlag(window::Field field, const std::string& reason) override;
 
     void BuildControls();
+    void ElideStatus();
     void ConnectControls();
     void ApplyWindowFont(bool largeFonts);
     QLineEdit* TextField(window::Field field) const;
@@ -125,12 +136,16 @@ private:
     QLineEdit* txtExportIDFReportFileName = nullptr;
     QPushButton* cmdBrowseDesign = nullptr;
     QPushButton* cmdBrowseLibrary = nullptr;
+    QPushButton* cmdBrowseReport = nullptr;
     QPushButton* cmdStartProcessing = nullptr;
     QPushButton* cmdClose = nullptr;
     QPushButton* cmdOptions = nullptr;
     QPushButton* cmdAbout = nullptr;
     QPushButton* cmdHelp = nullptr;
-    QPushButton* cmdPreview = nullptr;  // shown after an export that ran to its end
+    QPushButton* cmdPreview = nullptr;       // shown after an export that ran to its end
+    QPushButton* cmdOpenSnapshot = nullptr;  // shown while no design is open
+    QLabel* lblStatus = nullptr;             // the status line under the buttons
+    QString status_;                         // its whole text; the line shows what fits
     QProgressBar* IDFProgress = nullptr;
     QLabel* lblLargeFonts = nullptr;
 };

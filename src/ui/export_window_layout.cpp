@@ -16,14 +16,17 @@
 #include <QVBoxLayout>
 
 #include "ui/export_window.h"
+#include "ui/window_keys.h"
 
 namespace corvane::ui {
 
 namespace {
 
+QString Caption(const char* name) { return ui::Caption(window::CaptionWindow::Main, name); }
+
 // The window is small and fixed in size, so every group keeps its frame tight.
 constexpr int kGroupMargin = 4;
-constexpr int kSpacing = 3;
+constexpr int kSpacing = 2;
 
 template <class Layout>
 Layout* Tight(Layout* layout) {
@@ -39,8 +42,8 @@ QGroupBox* Group(const char* name, const char* caption, const char* tip = nullpt
     return group;
 }
 
-QCheckBox* Box(const char* name, const char* caption, const char* tip = nullptr) {
-    auto* box = new QCheckBox(QString::fromLatin1(caption));
+QCheckBox* Box(const char* name, const char* tip = nullptr) {
+    auto* box = new QCheckBox(Caption(name));
     box->setObjectName(QString::fromLatin1(name));
     if (tip) box->setToolTip(QString::fromLatin1(tip));
     return box;
@@ -65,11 +68,27 @@ QComboBox* DropDown(const char* name, const char* tip = nullptr) {
     return box;
 }
 
-QPushButton* Button(const char* name, const char* caption) {
-    auto* button = new QPushButton(QString::fromLatin1(caption));
+// Enter presses the button that has the focus, as in a dialog.
+QPushButton* Button(const char* name) {
+    auto* button = new QPushButton(Caption(name));
     button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
+    button->setAutoDefault(true);
     return button;
+}
+
+// A label whose access key takes the focus to its field.
+QLabel* Label(const char* name, QWidget* field) {
+    auto* label = new QLabel(Caption(name));
+    label->setObjectName(QString::fromLatin1(name));
+    label->setBuddy(field);
+    return label;
+}
+
+// The output names are chosen with Browse; typing into their fields would mislead.
+QLineEdit* FileField(const char* name) {
+    QLineEdit* field = Field(name);
+    field->setReadOnly(true);
+    return field;
 }
 
 }  // namespace
@@ -81,13 +100,12 @@ void ExportIDF::BuildControls() {
     // Selections: outline layers and board on the left, height and exclusions on the right.
     IDFLayer = DropDown("IDFLayer", "Component layer to Min (top) side components");
     BotIDFLayer = DropDown("BotIDFLayer", "Component layer to Max (bottom) side components");
-    chkAutoGen = Box("chkAutoGen", "Autogen component shapes",
-                     "Auto-generate component shapes if Closed Outlines are not found on selected layers");
+    chkAutoGen = Box("chkAutoGen", "Auto-generate component shapes if Closed Outlines are not found on selected layers");
     auto* layers = Group("fraLayers", "Layers for component outlines ");
     auto* layersGrid = Tight(new QGridLayout(layers));
-    layersGrid->addWidget(new QLabel(QStringLiteral("Min")), 0, 0);
+    layersGrid->addWidget(Label("lblMin", IDFLayer), 0, 0);
     layersGrid->addWidget(IDFLayer, 0, 1);
-    layersGrid->addWidget(new QLabel(QStringLiteral("Max")), 1, 0);
+    layersGrid->addWidget(Label("lblMax", BotIDFLayer), 1, 0);
     layersGrid->addWidget(BotIDFLayer, 1, 1);
     layersGrid->addWidget(chkAutoGen, 2, 0, 1, 2);
     layersGrid->setColumnStretch(1, 1);
@@ -95,12 +113,11 @@ void ExportIDF::BuildControls() {
     BoardThickness = Field("BoardThickness", "Specify a thickness for the board");
     auto* board = Group("fraBoard", "Board ");
     auto* boardRow = Tight(new QHBoxLayout(board));
-    boardRow->addWidget(new QLabel(QStringLiteral("Thickness")));
+    boardRow->addWidget(Label("lblThickness", BoardThickness));
     boardRow->addWidget(BoardThickness);
 
     HeightAttribName = Field("HeightAttribName", "Specify the attribute name for height values");
-    chkDefaultHeight = Box("chkDefaultHeight", "Add default value ..",
-                           "Add a default height to all Parts without a specified value");
+    chkDefaultHeight = Box("chkDefaultHeight", "Add a default height to all Parts without a specified value");
     DefaultHeight = Field("DefaultHeight", "Set the default height value");
     auto* height = Group("fraHeight", "Height ");
     // Two rows of their own: the attribute name gets the width that the longer box caption below
@@ -115,9 +132,8 @@ void ExportIDF::BuildControls() {
     heightBox->addLayout(nameRow);
     heightBox->addLayout(defaultRow);
 
-    chkExcludeHoleParts = Box("chkExcludeHoleParts", "Parts with 'Hole' attribute",
-                              "Disable output of Parts with a 'hole' attribute");
-    chkExcludeNames = Box("chkExcludeNames", "Name stems", "Do not output Parts with the specified name stem(s)");
+    chkExcludeHoleParts = Box("chkExcludeHoleParts", "Disable output of Parts with a 'hole' attribute");
+    chkExcludeNames = Box("chkExcludeNames", "Do not output Parts with the specified name stem(s)");
     auto* exclusions = Group("fraExclusions", "Exclusions ");
     auto* exclusionsBox = Tight(new QVBoxLayout(exclusions));
     // The four stems get a row of their own under their box: beside it they would be too narrow
@@ -147,11 +163,14 @@ void ExportIDF::BuildControls() {
     selectionsRow->addLayout(left, 1);
     selectionsRow->addLayout(right, 1);
 
-    // Output: version, units and drilled holes on top, the file names under them.
+    // Output: version and strictness, units and drilled holes on top, the file names under them.
     IDFSyntax = DropDown("IDFSyntax");
     IDFSyntax->addItems({QStringLiteral("2.0"), QStringLiteral("3.0")});
+    chkStrictIdf = Box("chkStrictIdf", "Write files every conforming IDF reader accepts (mm or thou) and check them");
     auto* idf = Group("fraIDF", "IDF ", "Select the IDF format to suit your target MCAD software");
-    Tight(new QVBoxLayout(idf))->addWidget(IDFSyntax);
+    auto* idfBox = Tight(new QVBoxLayout(idf));
+    idfBox->addWidget(IDFSyntax, 0, Qt::AlignLeft);
+    idfBox->addWidget(chkStrictIdf);
 
     IDFUnits = new QButtonGroup(this);
     IDFUnits->setObjectName(QStringLiteral("IDFUnits"));
@@ -170,23 +189,22 @@ void ExportIDF::BuildControls() {
     unit[2]->setParent(units);  // cm exists but is not offered
     unit[2]->hide();
 
-    chkOutputDrilledHoles = Box("chkOutputDrilledHoles", "Output Holes",
-                                "Output components with a 'Hole' attribute as Drilled Holes");
-    chkExportPins = Box("chkExportPins", "+ Pins", "Output all Thru pins as Drilled Holes");
-    blnSinglePinCompToHole = Box("blnSinglePinCompToHole", "Single Pin Comp's to Holes",
-                                 "Convert all single pin components to Drilled Holes");
+    chkOutputDrilledHoles = Box("chkOutputDrilledHoles", "Output components with a 'Hole' attribute as Drilled Holes");
+    chkExportPins = Box("chkExportPins", "Output all Thru pins as Drilled Holes");
+    blnSinglePinCompToHole = Box("blnSinglePinCompToHole", "Convert all single pin components to Drilled Holes");
     auto* holes = Group("fraDrilledHoles", "Drilled Holes ");
     auto* holesGrid = Tight(new QGridLayout(holes));
     holesGrid->addWidget(chkOutputDrilledHoles, 0, 0);
     holesGrid->addWidget(chkExportPins, 0, 1);
     holesGrid->addWidget(blnSinglePinCompToHole, 1, 0, 1, 2);
 
-    IDFDesignFile = Field("IDFDesignFile");
-    IDFLibraryFile = Field("IDFLibraryFile");
-    chkExportIDFReport = Box("chkExportIDFReport", "Report");
-    txtExportIDFReportFileName = Field("txtExportIDFReportFileName");
-    cmdBrowseDesign = Button("cmdBrowseDesign", "Browse");
-    cmdBrowseLibrary = Button("cmdBrowseLibrary", "Browse");
+    IDFDesignFile = FileField("IDFDesignFile");
+    IDFLibraryFile = FileField("IDFLibraryFile");
+    chkExportIDFReport = Box("chkExportIDFReport");
+    txtExportIDFReportFileName = FileField("txtExportIDFReportFileName");
+    cmdBrowseDesign = Button("cmdBrowseDesign");
+    cmdBrowseLibrary = Button("cmdBrowseLibrary");
+    cmdBrowseReport = Button("cmdBrowseReport");
     auto* files = Group("fraFileNames", "File Names ");
     auto* filesGrid = Tight(new QGridLayout(files));
     filesGrid->addWidget(new QLabel(QStringLiteral("Design file")), 0, 0);
@@ -195,20 +213,15 @@ void ExportIDF::BuildControls() {
     filesGrid->addWidget(new QLabel(QStringLiteral("Library file")), 1, 0);
     filesGrid->addWidget(IDFLibraryFile, 1, 1);
     filesGrid->addWidget(cmdBrowseLibrary, 1, 2);
-    filesGrid->addWidget(chkExportIDFReport, 2, 0);
-    // "IDF strict" and "Omit property lines" sit beside the report's name, where the fixed window
-    // has room for them.
-    chkStrictIdf = Box("chkStrictIdf", "IDF strict",
-                       "Write files every conforming IDF reader accepts (mm or thou) and check them");
-    chkOmitProperties = Box("chkOmitProperties", "Omit property lines",
+    // The fixed window has no room beside "IDF strict": a box that changes one file sits on that
+    // file's row, right of its Browse.
+    chkOmitProperties = Box("chkOmitProperties",
                             "Leave every property (PROP) line out of the library file, for importers that stop "
                             "at the first one");
-    auto* reportRow = new QHBoxLayout;
-    reportRow->setSpacing(kSpacing);
-    reportRow->addWidget(txtExportIDFReportFileName, 1);
-    reportRow->addWidget(chkStrictIdf);
-    reportRow->addWidget(chkOmitProperties);
-    filesGrid->addLayout(reportRow, 2, 1, 1, 2);
+    filesGrid->addWidget(chkOmitProperties, 1, 3);
+    filesGrid->addWidget(chkExportIDFReport, 2, 0);
+    filesGrid->addWidget(txtExportIDFReportFileName, 2, 1);
+    filesGrid->addWidget(cmdBrowseReport, 2, 2);
     filesGrid->setColumnStretch(1, 1);
 
     auto* output = Group("fraOutput", "Output ");
@@ -221,19 +234,35 @@ void ExportIDF::BuildControls() {
     outputBox->addLayout(outputTop);
     outputBox->addWidget(files);
 
-    cmdStartProcessing = Button("cmdStartProcessing", "Start Processing");
-    cmdClose = Button("cmdClose", "Close");
-    cmdOptions = Button("cmdOptions", "Options");
-    cmdAbout = Button("cmdAbout", "About");
-    cmdHelp = Button("cmdHelp", "Help");
-    cmdPreview = Button("cmdPreview", "Preview");
-    cmdPreview->setToolTip(QStringLiteral("Show a picture of the files the last export wrote"));
-    cmdPreview->hide();  // until an export has run to its end
+    cmdStartProcessing = Button("cmdStartProcessing");
+    cmdClose = Button("cmdClose");
+    cmdOptions = Button("cmdOptions");
+    cmdAbout = Button("cmdAbout");
+    cmdHelp = Button("cmdHelp");
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(kSpacing);
-    for (QPushButton* b : {cmdStartProcessing, cmdPreview, cmdClose, cmdOptions, cmdAbout, cmdHelp})
-        buttons->addWidget(b);
+    for (QPushButton* b : {cmdStartProcessing, cmdClose, cmdOptions, cmdAbout, cmdHelp}) buttons->addWidget(b);
     buttons->setStretchFactor(cmdStartProcessing, 1);
+
+    // The status line, with the button that leads on from what it says: "Open snapshot..." while no
+    // design is open, "Preview" after an export that ran to its end.
+    lblStatus = new QLabel;
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lblStatus->setWordWrap(true);
+    lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblStatus->installEventFilter(this);
+    cmdPreview = Button("cmdPreview");
+    cmdPreview->setToolTip(QStringLiteral("Show a picture of the files the last export wrote"));
+    cmdPreview->hide();  // until an export has run to its end
+    cmdOpenSnapshot = Button("cmdOpenSnapshot");
+    cmdOpenSnapshot->setToolTip(QStringLiteral("Open a design snapshot (.json) as the design to export"));
+    cmdOpenSnapshot->hide();  // while a design is open
+    auto* status = new QHBoxLayout;
+    status->setSpacing(kSpacing);
+    status->addWidget(lblStatus, 1);
+    status->addWidget(cmdPreview);
+    status->addWidget(cmdOpenSnapshot);
 
     IDFProgress = new QProgressBar;
     IDFProgress->setObjectName(QStringLiteral("IDFProgress"));
@@ -246,6 +275,7 @@ void ExportIDF::BuildControls() {
     page->addWidget(selections);
     page->addWidget(output);
     page->addLayout(buttons);
+    page->addLayout(status);
     page->addWidget(IDFProgress);
 
     // Lies below what the window's size shows; it comes into view only when the window's size and
@@ -270,7 +300,8 @@ void ExportIDF::ApplyWindowFont(bool largeFonts) {
     visibleArea_->setStyleSheet(
         QStringLiteral("* { font-size: %1pt; }"
                        "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 0.6em;"
-                       " padding-top: 0.45em; }"
+                       " padding-top: 0.35em; }"
+                       "QCheckBox, QRadioButton { spacing: 3px; }"
                        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 5px;"
                        " padding: 0 1px; }")
             .arg(points));
@@ -291,6 +322,8 @@ void ExportIDF::ApplyWindowFont(bool largeFonts) {
     for (QPushButton* button : visibleArea_->findChildren<QPushButton*>())
         button->setMinimumWidth(metrics.horizontalAdvance(button->text()) + 16);
     IDFProgress->setFixedHeight(metrics.height() - 2);
+    lblStatus->ensurePolished();
+    ElideStatus();  // sets the line's height from the font the style sheet gave it
 }
 
 }  // namespace corvane::ui

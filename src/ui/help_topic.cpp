@@ -20,18 +20,21 @@ HelpLauncher SystemHelpLauncher() {
     };
 }
 
-bool StartHelpViewer(int topic, const QString& programDirectory, const HelpLauncher& launcher) {
+window::HelpStart StartHelpViewer(int topic, const QString& programDirectory, const HelpLauncher& launcher) {
     const window::HelpCommand command =
         window::HelpCommandFor(topic, S(programDirectory), S(launcher.findProgram(QStringLiteral("winhlp32"))));
     if (!command.program.empty()) {
         QStringList arguments;
         for (const std::string& argument : command.arguments) arguments << Q(argument);
-        return launcher.startDetached(Q(command.program), arguments);
+        if (launcher.startDetached(Q(command.program), arguments)) return {true, "", ""};
+        return {false, command.program, "the program could not be started"};
     }
-    if (command.page.empty()) return false;
+    if (command.page.empty()) return {};
     QUrl url = QUrl::fromLocalFile(Q(command.page));
     url.setFragment(Q(command.anchor));
-    return launcher.openUrl(url);
+    if (launcher.openUrl(url)) return {true, "", ""};
+    // Qt is told no more than that the desktop did not open it.
+    return {false, command.page, "the desktop has no program that opens it"};
 }
 
 }  // namespace corvane::ui

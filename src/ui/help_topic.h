@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <functional>
 
+#include "window/main_window_model.h"
+
 namespace corvane::ui {
 
 // How the viewer is found and started; tests replace these so nothing is launched.
@@ -19,8 +21,8 @@ struct HelpLauncher {
 
 HelpLauncher SystemHelpLauncher();
 
-// Starts the viewer at the topic as the window model's HelpCommandFor says; false when neither
-// the viewer nor the help page can be started.
-bool StartHelpViewer(int topic, const QString& programDirectory, const HelpLauncher& launcher);
+// Starts the viewer at the topic as the window model's HelpCommandFor says; when it does not start,
+// what would not (the viewer or the page, none when neither was found) and why.
+window::HelpStart StartHelpViewer(int topic, const QString& programDirectory, const HelpLauncher& launcher);
 
 }  // namespace corvane::ui

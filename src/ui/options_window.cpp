@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/stacking.h"
+#include "ui/window_keys.h"
 
 namespace corvane::ui {
 
@@ -28,8 +29,8 @@ void SetBoxValue(QCheckBox* box, int16_t value) {
     box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
-QCheckBox* Box(const char* name, const QString& caption, const QString& tip) {
-    auto* box = new QCheckBox(caption);
+QCheckBox* Box(const char* name, const QString& tip) {
+    auto* box = new QCheckBox(Caption(window::CaptionWindow::Options, name));
     box->setObjectName(QString::fromLatin1(name));
     box->setToolTip(tip);
     return box;
@@ -42,15 +43,13 @@ OptionsWindow::OptionsWindow(window::MainWindowModel& model, QWidget* owner) : m
     setWindowTitle(QStringLiteral("Options"));
     OwnBy(this, owner);
 
-    AlwaysOnTop_ = Box("AlwaysOnTop", QStringLiteral("Always on top"),
-                       QStringLiteral("Keep the application on top of other windows"));
-    chkLargeFonts_ = Box("chkLargeFonts", QStringLiteral("Large Fonts"),
-                         QStringLiteral("Support the 'Large Fonts' desktop setting"));
-    auto* updateButton = new QPushButton(QStringLiteral("Update INI File"));
+    AlwaysOnTop_ = Box("AlwaysOnTop", QStringLiteral("Keep the application on top of other windows"));
+    chkLargeFonts_ = Box("chkLargeFonts", QStringLiteral("Support the 'Large Fonts' desktop setting"));
+    auto* updateButton = new QPushButton(Caption(window::CaptionWindow::Options, "cmdUpdateIni"));
     updateButton->setObjectName(QStringLiteral("cmdUpdateIni"));
-    auto* closeButton = new QPushButton(QStringLiteral("Close"));
+    auto* closeButton = new QPushButton(Caption(window::CaptionWindow::Options, "cmdClose"));
     closeButton->setObjectName(QStringLiteral("cmdClose"));
-    auto* helpButton = new QPushButton(QStringLiteral("Help"));
+    auto* helpButton = new QPushButton(Caption(window::CaptionWindow::Options, "cmdHelp"));
     helpButton->setObjectName(QStringLiteral("cmdHelp"));
 
     auto* layout = new QVBoxLayout(this);
@@ -77,6 +76,7 @@ OptionsWindow::OptionsWindow(window::MainWindowModel& model, QWidget* owner) : m
     connect(helpButton, &QPushButton::clicked, this, [this] { model_.OptionsHelpClicked(); });
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [this] { model_.OptionsHelpClicked(); });
+    GiveDialogKeys(this, closeButton);
 
     setFixedSize(sizeHint());
 }

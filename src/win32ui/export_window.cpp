@@ -1,10 +1,12 @@
 #include "win32ui/export_window.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <cmath>
 
 #include "win32ui/win32_text.h"
+#include "window/captions.h"
 
 namespace corvane::win32ui {
 
@@ -100,6 +102,7 @@ HWND ExportIdfWindow::Add(const wchar_t* cls, const std::string& text, DWORD sty
     HWND tips = parent ? nullptr : tooltip_;
     for (int i = 0; i < 3 && parent; ++i)
         if (subs_[i] == parent) tips = subTips_[i];
+    if (tip) tips_[control] = tip;
     if (tip && tips) {
         TTTOOLINFOW info{};
         info.cbSize = sizeof(info);
@@ -119,77 +122,91 @@ HWND ExportIdfWindow::Add(const wchar_t* cls, const std::string& text, DWORD sty
     return control;
 }
 
-// Positions in pixels of the small window's client area; the large window scales them.
+namespace {
+
+std::string Cap(const char* name) { return std::string(window::CaptionText(window::CaptionWindow::Main, name)); }
+
+}  // namespace
+
+// Positions in pixels of the small window's client area; the large window scales them. Every
+// caption fits its control in both sizes, which the window's test measures.
 void ExportIdfWindow::BuildControls() {
-    Add(WC_BUTTONW, "Selections ", kGroup, -1, 4, 0, 372, 150);
-    Add(WC_BUTTONW, "Layers for component outlines ", kGroup, -1, 10, 14, 180, 82);
-    Add(WC_STATICW, "Min", kLabel, -1, 16, 33, 26, 14);
-    Add(WC_COMBOBOXW, "", kCombo, kIdIDFLayer, 44, 29, 140, 150, "Component layer to Min (top) side components");
-    Add(WC_STATICW, "Max", kLabel, -1, 16, 56, 26, 14);
-    Add(WC_COMBOBOXW, "", kCombo, kIdBotIDFLayer, 44, 52, 140, 150,
+    Add(WC_BUTTONW, "Selections ", kGroup, -1, 4, 0, 376, 146);
+    Add(WC_BUTTONW, "Layers for component outlines ", kGroup, -1, 10, 13, 180, 78);
+    Add(WC_STATICW, Cap("lblMin"), kLabel, -1, 16, 30, 26, 16);
+    Add(WC_COMBOBOXW, "", kCombo, kIdIDFLayer, 44, 27, 140, 150, "Component layer to Min (top) side components");
+    Add(WC_STATICW, Cap("lblMax"), kLabel, -1, 16, 53, 26, 16);
+    Add(WC_COMBOBOXW, "", kCombo, kIdBotIDFLayer, 44, 50, 140, 150,
         "Component layer to Max (bottom) side components");
-    Add(WC_BUTTONW, "Autogen component shapes", kCheck, kIdChkAutoGen, 16, 76, 170, 16,
+    Add(WC_BUTTONW, Cap("chkAutoGen"), kCheck, kIdChkAutoGen, 16, 73, 170, 16,
         "Auto-generate component shapes if Closed Outlines are not found on selected layers");
-    Add(WC_BUTTONW, "Board ", kGroup, -1, 10, 98, 180, 46);
-    Add(WC_STATICW, "Thickness", kLabel, -1, 16, 119, 56, 14);
-    Add(WC_EDITW, "", kEdit, kIdBoardThickness, 74, 115, 70, 20, "Specify a thickness for the board");
+    Add(WC_BUTTONW, "Board ", kGroup, -1, 10, 93, 180, 49);
+    Add(WC_STATICW, Cap("lblThickness"), kLabel, -1, 16, 112, 56, 16);
+    Add(WC_EDITW, "", kEdit, kIdBoardThickness, 74, 110, 70, 20, "Specify a thickness for the board");
 
-    Add(WC_BUTTONW, "Height ", kGroup, -1, 196, 14, 174, 68);
-    Add(WC_STATICW, "Attribute name", kLabel, -1, 202, 34, 76, 14);
-    Add(WC_EDITW, "", kEdit, kIdHeightAttribName, 280, 30, 84, 20, "Specify the attribute name for height values");
-    Add(WC_BUTTONW, "Add default value ..", kCheck, kIdChkDefaultHeight, 202, 56, 112, 16,
+    Add(WC_BUTTONW, "Height ", kGroup, -1, 196, 13, 174, 58);
+    Add(WC_STATICW, "Attribute name", kLabel, -1, 202, 29, 76, 16);
+    Add(WC_EDITW, "", kEdit, kIdHeightAttribName, 280, 27, 84, 20, "Specify the attribute name for height values");
+    Add(WC_BUTTONW, Cap("chkDefaultHeight"), kCheck, kIdChkDefaultHeight, 202, 51, 112, 16,
         "Add a default height to all Parts without a specified value");
-    Add(WC_EDITW, "", kEdit, kIdDefaultHeight, 316, 54, 48, 20, "Set the default height value");
-    Add(WC_BUTTONW, "Exclusions ", kGroup, -1, 196, 84, 174, 60);
-    Add(WC_BUTTONW, "Parts with 'Hole' attribute", kCheck, kIdChkExcludeHoleParts, 202, 100, 164, 16,
+    Add(WC_EDITW, "", kEdit, kIdDefaultHeight, 316, 49, 48, 20, "Set the default height value");
+    Add(WC_BUTTONW, "Exclusions ", kGroup, -1, 196, 73, 174, 69);
+    Add(WC_BUTTONW, Cap("chkExcludeHoleParts"), kCheck, kIdChkExcludeHoleParts, 202, 87, 164, 16,
         "Disable output of Parts with a 'hole' attribute");
-    Add(WC_BUTTONW, "Name stems", kCheck, kIdChkExcludeNames, 202, 121, 78, 16,
+    Add(WC_BUTTONW, Cap("chkExcludeNames"), kCheck, kIdChkExcludeNames, 202, 104, 160, 16,
         "Do not output Parts with the specified name stem(s)");
-    for (int i = 0; i < 4; ++i) Add(WC_EDITW, "", kEdit, kIdExclusion1 + i, 282 + i * 21, 119, 20, 20);
+    // The four stems get a row of their own under their box: beside it they would be too narrow
+    // for two letters.
+    for (int i = 0; i < 4; ++i) Add(WC_EDITW, "", kEdit, kIdExclusion1 + i, 218 + i * 37, 121, 35, 19);
 
-    Add(WC_BUTTONW, "Output ", kGroup, -1, 4, 150, 372, 160);
-    Add(WC_BUTTONW, "IDF ", kGroup, -1, 10, 164, 56, 46, "Select the IDF format to suit your target MCAD software");
-    HWND syntax = Add(WC_COMBOBOXW, "", kCombo, kIdIDFSyntax, 16, 182, 44, 80);
+    Add(WC_BUTTONW, "Output ", kGroup, -1, 4, 148, 376, 156);
+    Add(WC_BUTTONW, "IDF ", kGroup, -1, 10, 161, 84, 50, "Select the IDF format to suit your target MCAD software");
+    HWND syntax = Add(WC_COMBOBOXW, "", kCombo, kIdIDFSyntax, 16, 175, 48, 80);
     for (const wchar_t* item : {L"2.0", L"3.0"})
         SendMessageW(syntax, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-    Add(WC_BUTTONW, "Units ", kGroup, -1, 70, 164, 100, 46,
-        "Select either Metric (mm) or Imperial (thou) untis for output");
-    Add(WC_BUTTONW, "mm", kChild | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kIdUnit0, 76, 178, 40, 15);
-    Add(WC_BUTTONW, "thou", kChild | BS_AUTORADIOBUTTON, kIdUnit0 + 1, 120, 178, 46, 15);
+    Add(WC_BUTTONW, Cap("chkStrictIdf"), kCheck, kIdChkStrictIdf, 16, 195, 74, 15,
+        "Write files every conforming IDF reader accepts (mm or thou) and check them");
+    Add(WC_BUTTONW, "Units ", kGroup, -1, 98, 161, 92, 50, "Select either Metric (mm) or Imperial (thou) untis for output");
+    Add(WC_BUTTONW, "mm", kChild | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kIdUnit0, 104, 177, 38, 15);
+    Add(WC_BUTTONW, "thou", kChild | BS_AUTORADIOBUTTON, kIdUnit0 + 1, 144, 177, 44, 15);
     // cm exists but is not offered.
-    Add(WC_BUTTONW, "cm", WS_CHILD | BS_AUTORADIOBUTTON, kIdUnit0 + 2, 76, 193, 40, 15);
-    Add(WC_BUTTONW, "inch", kChild | BS_AUTORADIOBUTTON, kIdUnit0 + 3, 120, 193, 46, 15);
-    Add(WC_BUTTONW, "Drilled Holes ", kGroup | WS_GROUP, -1, 174, 164, 196, 46);
-    Add(WC_BUTTONW, "Output Holes", kCheck, kIdChkOutputDrilledHoles, 180, 178, 92, 15,
+    Add(WC_BUTTONW, "cm", WS_CHILD | BS_AUTORADIOBUTTON, kIdUnit0 + 2, 104, 193, 38, 15);
+    Add(WC_BUTTONW, "inch", kChild | BS_AUTORADIOBUTTON, kIdUnit0 + 3, 144, 193, 44, 15);
+    Add(WC_BUTTONW, "Drilled Holes ", kGroup | WS_GROUP, -1, 194, 161, 176, 50);
+    Add(WC_BUTTONW, Cap("chkOutputDrilledHoles"), kCheck, kIdChkOutputDrilledHoles, 200, 177, 90, 15,
         "Output components with a 'Hole' attribute as Drilled Holes");
-    Add(WC_BUTTONW, "+ Pins", kCheck, kIdChkExportPins, 280, 178, 70, 15, "Output all Thru pins as Drilled Holes");
-    Add(WC_BUTTONW, "Single Pin Comp's to Holes", kCheck, kIdSinglePinCompToHole, 180, 193, 180, 15,
+    Add(WC_BUTTONW, Cap("chkExportPins"), kCheck, kIdChkExportPins, 294, 177, 70, 15, "Output all Thru pins as Drilled Holes");
+    Add(WC_BUTTONW, Cap("blnSinglePinCompToHole"), kCheck, kIdSinglePinCompToHole, 200, 193, 166, 15,
         "Convert all single pin components to Drilled Holes");
 
-    Add(WC_BUTTONW, "File Names ", kGroup, -1, 10, 212, 360, 94);
-    Add(WC_STATICW, "Design file", kLabel, -1, 16, 231, 58, 14);
-    Add(WC_EDITW, "", kEdit, kIdIDFDesignFile, 76, 228, 228, 20);
-    Add(WC_BUTTONW, "Browse", kButton, kIdBrowseDesign, 308, 227, 56, 22);
-    Add(WC_STATICW, "Library file", kLabel, -1, 16, 255, 58, 14);
-    Add(WC_EDITW, "", kEdit, kIdIDFLibraryFile, 76, 252, 228, 20);
-    Add(WC_BUTTONW, "Browse", kButton, kIdBrowseLibrary, 308, 251, 56, 22);
-    Add(WC_BUTTONW, "Report", kCheck, kIdChkExportIDFReport, 16, 279, 58, 16);
-    Add(WC_EDITW, "", kEdit, kIdReportFileName, 76, 277, 94, 20);
-    // "IDF strict" and "Omit property lines" sit beside the report's name, where the fixed window
-    // has room for them.
-    Add(WC_BUTTONW, "IDF strict", kCheck, kIdChkStrictIdf, 174, 279, 64, 16,
-        "Write files every conforming IDF reader accepts (mm or thou) and check them");
-    Add(WC_BUTTONW, "Omit property lines", kCheck, kIdChkOmitProperties, 242, 279, 122, 16,
+    // The output names are chosen with Browse; typing into their fields would mislead.
+    Add(WC_BUTTONW, "File Names ", kGroup, -1, 10, 213, 360, 87);
+    Add(WC_STATICW, "Design file", kLabel, -1, 16, 230, 58, 16);
+    Add(WC_EDITW, "", kEdit | ES_READONLY, kIdIDFDesignFile, 76, 228, 108, 20);
+    Add(WC_BUTTONW, Cap("cmdBrowseDesign"), kButton, kIdBrowseDesign, 186, 227, 56, 22);
+    Add(WC_STATICW, "Library file", kLabel, -1, 16, 252, 58, 16);
+    Add(WC_EDITW, "", kEdit | ES_READONLY, kIdIDFLibraryFile, 76, 250, 108, 20);
+    Add(WC_BUTTONW, Cap("cmdBrowseLibrary"), kButton, kIdBrowseLibrary, 186, 249, 56, 22);
+    // The fixed window has no room beside "IDF strict": a box that changes one file sits on that
+    // file's row, right of its Browse.
+    Add(WC_BUTTONW, Cap("chkOmitProperties"), kCheck, kIdChkOmitProperties, 246, 252, 120, 16,
         "Leave every property (PROP) line out of the library file, for importers that stop at the first one");
+    Add(WC_BUTTONW, Cap("chkExportIDFReport"), kCheck, kIdChkExportIDFReport, 16, 274, 58, 16);
+    Add(WC_EDITW, "", kEdit | ES_READONLY, kIdReportFileName, 76, 272, 108, 20);
+    Add(WC_BUTTONW, Cap("cmdBrowseReport"), kButton, kIdBrowseReport, 186, 271, 56, 22);
 
-    Add(WC_BUTTONW, "Start Processing", kButton | WS_DISABLED, kIdStartProcessing, 4, 314, 98, 24);
-    Add(WC_BUTTONW, "Preview", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, kIdPreview, 104, 314, 52, 24,
+    Add(WC_BUTTONW, Cap("cmdStartProcessing"), kButton | WS_DISABLED, kIdStartProcessing, 4, 306, 124, 23);
+    Add(WC_BUTTONW, Cap("cmdClose"), kButton, kIdClose, 132, 306, 60, 23);
+    Add(WC_BUTTONW, Cap("cmdOptions"), kButton, kIdOptions, 196, 306, 60, 23);
+    Add(WC_BUTTONW, Cap("cmdAbout"), kButton, kIdAbout, 260, 306, 58, 23);
+    Add(WC_BUTTONW, Cap("cmdHelp"), kButton, kIdHelp, 322, 306, 58, 23);
+    // The status line takes two lines of text; the button beside it leads on from what it says.
+    Add(WC_STATICW, "", kLabel | SS_NOPREFIX, kIdStatus, 4, 331, 274, 30);
+    Add(WC_BUTTONW, Cap("cmdPreview"), WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, kIdPreview, 280, 334, 100, 23,
         "Show a picture of the files the last export wrote");
-    Add(WC_BUTTONW, "Close", kButton, kIdClose, 158, 314, 52, 24);
-    Add(WC_BUTTONW, "Options", kButton, kIdOptions, 212, 314, 56, 24);
-    Add(WC_BUTTONW, "About", kButton, kIdAbout, 270, 314, 52, 24);
-    Add(WC_BUTTONW, "Help", kButton, kIdHelp, 324, 314, 52, 24);
-    HWND bar = Add(PROGRESS_CLASSW, "", kChild, kIdProgress, 4, 342, 372, 12);
+    Add(WC_BUTTONW, Cap("cmdOpenSnapshot"), WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, kIdOpenSnapshot, 280, 334, 100, 23,
+        "Open a design snapshot (.json) as the design to export");
+    HWND bar = Add(PROGRESS_CLASSW, "", kChild, kIdProgress, 4, 363, 376, 10);
     SendMessageW(bar, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
     // Lies below what the window's size shows; it comes into view only when the window's size and
     // the screen's font scaling disagree.
@@ -250,13 +267,22 @@ void ExportIdfWindow::SetFonts(bool largeFonts) {
 
 void ExportIdfWindow::Arrange(double scale) {
     scale_ = scale;
-    auto s = [scale](LONG v) { return static_cast<int>(std::lround(static_cast<double>(v) * scale)); };
+    ArrangeChildren(hwnd_);
+    FitStatus();
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+// Places the controls of one window at the current scale; a control with a font of its own (the
+// About window's heading and bold labels) keeps it.
+void ExportIdfWindow::ArrangeChildren(HWND parent) {
+    auto s = [this](LONG v) { return static_cast<int>(std::lround(static_cast<double>(v) * scale_)); };
     for (const auto& [control, r] : places_) {
-        if (GetParent(control) != hwnd_) continue;
+        if (GetParent(control) != parent) continue;
         MoveWindow(control, s(r.left), s(r.top), s(r.right - r.left), s(r.bottom - r.top), FALSE);
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+        if (font == boldFont_ || font == headingFont_) continue;
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     }
-    InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 int ExportIdfWindow::FieldId(Field field) const {
@@ -317,6 +343,74 @@ void ExportIdfWindow::ShowEnabled(window::Control control, bool enabled) {
     case window::Control::Exclusions:
         for (int i = 0; i < 4; ++i) EnableWindow(Control(kIdExclusion1 + i), enabled);
         break;
+    case window::Control::cmdOpenSnapshot: EnableWindow(Control(kIdOpenSnapshot), enabled); break;
+    }
+}
+
+void ExportIdfWindow::ShowStatus(const std::string& text) {
+    status_ = text;
+    FitStatus();
+}
+
+// The line wraps its text at spaces, two lines at most; what does not fit loses its middle.
+void ExportIdfWindow::FitStatus() {
+    HWND line = Control(kIdStatus);
+    RECT room{};
+    GetClientRect(line, &room);
+    HDC dc = GetDC(line);
+    HGDIOBJ before = SelectObject(dc, font_);
+    const auto fits = [&](const std::string& text) {
+        const std::wstring wide = Wide(text);
+        RECT needs{0, 0, room.right, 0};
+        DrawTextW(dc, wide.c_str(), -1, &needs, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        return needs.right <= room.right && needs.bottom <= room.bottom;
+    };
+    const std::string shown = window::FitText(status_, fits);
+    SelectObject(dc, before);
+    ReleaseDC(line, dc);
+    SetWindowTextW(line, Wide(shown).c_str());
+}
+
+// While the offer stands, a .json file dropped from the desktop is the snapshot to open.
+void ExportIdfWindow::ShowSnapshotOffer(bool offered) {
+    ::ShowWindow(Control(kIdOpenSnapshot), offered ? SW_SHOW : SW_HIDE);
+    DragAcceptFiles(hwnd_, offered);
+}
+
+void ExportIdfWindow::OnDrop(HDROP drop) {
+    std::wstring path;
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
+        const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+        path.resize(length + 1);
+        DragQueryFileW(drop, 0, path.data(), length + 1);
+        path.resize(length);
+    }
+    DragFinish(drop);
+    if (!path.empty()) model_.SnapshotDropped(Utf8(path));
+}
+
+void ExportIdfWindow::ShowFocus(window::Control control) {
+    SetFocus(Control(control == window::Control::cmdOpenSnapshot ? kIdOpenSnapshot : kIdStartProcessing));
+}
+
+// A flagged layer name shows in red (WM_CTLCOLOREDIT), its tip saying why; the list's own tip
+// returns when the flag is cleared.
+void ExportIdfWindow::ShowFlag(Field field, const std::string& reason) {
+    if (field != Field::IDFLayer && field != Field::BotIDFLayer) return;
+    HWND combo = Control(FieldId(field));
+    flags_[combo] = reason;
+    std::wstring tip = Wide(reason.empty() ? tips_[combo] : reason);
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = hwnd_;
+    info.uId = reinterpret_cast<UINT_PTR>(combo);
+    info.lpszText = tip.data();
+    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+    if (HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr)) {
+        info.hwnd = combo;
+        info.uId = reinterpret_cast<UINT_PTR>(edit);
+        SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+        InvalidateRect(edit, nullptr, TRUE);
     }
 }
 
@@ -396,6 +490,26 @@ LRESULT ExportIdfWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         // Closing ends the program, but not while Options or About holds this window disabled.
         model_.CloseRequested();
         return 0;
+    case WM_DROPFILES: OnDrop(reinterpret_cast<HDROP>(wParam)); return 0;
+    case WM_ACTIVATE:
+        // The control that had the focus gets it back when the window is active again.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(hwnd_, focus)) focus_[0] = focus;
+        } else if (!HIWORD(wParam) && focus_[0] && IsWindow(focus_[0])) {
+            SetFocus(focus_[0]);
+            return 0;
+        }
+        break;
+    case WM_CTLCOLOREDIT: {
+        // A drop-down passes on what its edit field asks.
+        const auto flag = flags_.find(GetParent(reinterpret_cast<HWND>(lParam)));
+        if (flag == flags_.end() || flag->second.empty()) break;
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, RGB(0xC0, 0, 0));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+    }
     case WM_SETCURSOR:
         if (waiting_) {
             SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
@@ -411,7 +525,24 @@ LRESULT ExportIdfWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd_, msg, wParam, lParam);
 }
 
+// Enter in a window that is no dialog arrives as IDOK, whichever button has the focus; that button
+// is the one pressed.
+bool ExportIdfWindow::PressFocusedButton(HWND window) {
+    HWND focus = GetFocus();
+    if (!focus || !IsChild(window, focus) || !IsWindowEnabled(focus)) return false;
+    wchar_t cls[16] = {};
+    GetClassNameW(focus, cls, 16);
+    const LONG_PTR type = GetWindowLongPtrW(focus, GWL_STYLE) & BS_TYPEMASK;
+    if (std::wstring(cls) != L"Button" || (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON)) return false;
+    SendMessageW(focus, BM_CLICK, 0, 0);
+    return true;
+}
+
 void ExportIdfWindow::OnCommand(int id, int code, HWND control) {
+    if (id == IDOK) {
+        PressFocusedButton(hwnd_);
+        return;
+    }
     if (id >= kIdIDFLayer && id <= kIdReportFileName) {
         Field field = Field::IDFLayer;
         for (int f = 0; f <= static_cast<int>(Field::txtExportIDFReportFileName); ++f)
@@ -450,6 +581,8 @@ void ExportIdfWindow::OnCommand(int id, int code, HWND control) {
     case kIdPreview: model_.PreviewClicked(); break;
     case kIdBrowseDesign: model_.BrowseBoardFile(); break;
     case kIdBrowseLibrary: model_.BrowseLibraryFile(); break;
+    case kIdBrowseReport: model_.BrowseReportFile(); break;
+    case kIdOpenSnapshot: model_.OpenSnapshotClicked(); break;
     default: break;
     }
 }

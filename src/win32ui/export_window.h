@@ -57,6 +57,9 @@ enum ControlId : int {
     kIdBrowseLibrary,
     kIdProgress,
     kIdLargeFontsLabel,
+    kIdBrowseReport,
+    kIdOpenSnapshot,
+    kIdStatus,
     // Sub-windows.
     kIdAlwaysOnTop = 500,
     kIdLargeFonts,
@@ -80,13 +83,23 @@ struct WindowEnvironment {
     std::function<std::wstring()> findHelpViewer;
     std::function<std::wstring()> findBrowser;
     std::function<bool(const std::wstring& commandLine)> startProcess;
+    // How the picture of an export is shown; tests replace them. The folder it is written to (the
+    // system's temporary folder), the program that shows .svg files (empty when there is none),
+    // and handing the picture to it, false with the system's reason when that fails.
+    std::function<std::string()> pictureFolder;
+    std::function<std::wstring()> findSvgViewer;
+    std::function<bool(const std::wstring& picture, std::string& reason)> showPicture;
 };
 
 // The system's: winhlp32.exe on the search path, the program registered for .html files, and
-// CreateProcess.
+// CreateProcess; the program registered for .svg files and the shell's "open".
 std::wstring SystemHelpViewer();
 std::wstring SystemBrowser();
 bool StartProcess(const std::wstring& commandLine);
+std::wstring SystemSvgViewer();
+bool ShellOpen(const std::wstring& file, std::string& reason);
+// The system's message for an error number of GetLastError.
+std::string SystemErrorText(DWORD error);
 
 class ExportIdfWindow final : public window::MainWindowView, public base::UserInteraction {
 public:
@@ -118,11 +131,18 @@ public:
     void ShowOptionValue(window::OptionBox box, int16_t value) override;
     void ShowProgress(int percent) override;
     void ShowWaitPointer(bool wait) override;
-    bool StartHelpViewer(int topic) override;
+    window::HelpStart StartHelpViewer(int topic) override;
     std::string OpenFileDialog(const base::FileDialogRequest& request) override;
     void EndProgram() override;
     void ShowPreviewAvailable(bool available) override;
     void OpenPreview(const std::string& boardFile, const std::string& libraryFile) override;
+    void ShowStatus(const std::string& text) override;
+    void ShowSnapshotOffer(bool offered) override;
+    void ShowFocus(window::Control control) override;
+    void ShowFlag(window::Field field, const std::string& reason) override;
+
+    // The picture the last Preview wrote; empty before.
+    const std::string& PicturePath() const { return picture_; }
 
     // base::UserInteraction: boxes and save dialogs owned by the window they belong to.
     base::MsgResult MessageBox(const std::string& text, const std::string& title, base::MsgIcon icon,
@@ -141,6 +161,7 @@ private:
     void OnSubCommand(window::SubWindow which, int id, int code);
     void BuildControls();
     void Arrange(double scale);
+    void ArrangeChildren(HWND parent);
     HWND Add(const wchar_t* cls, const std::string& text, DWORD style, int id, int x, int y, int w, int h,
              const char* tip = nullptr, HWND parent = nullptr);
     HWND CreateSub(window::SubWindow which);
@@ -148,6 +169,9 @@ private:
     void BuildAbout(HWND hwnd);
     void BuildInfo(HWND hwnd);
     void SetFonts(bool largeFonts);
+    void FitStatus();
+    bool PressFocusedButton(HWND window);
+    void OnDrop(HDROP drop);
     HWND DialogOwner() const;
     int FieldId(window::Field field) const;
 
@@ -167,6 +191,12 @@ private:
     bool waiting_ = false;
     bool ended_ = false;
     bool building_ = true;
+    std::string status_;                       // the status line's whole text
+    std::map<HWND, std::string> flags_;        // flagged drop-downs and why
+    std::map<HWND, std::string> tips_;         // each control's own tip, for a flag's return
+    HWND focus_[4] = {nullptr, nullptr, nullptr, nullptr};  // the focus each window had when left
+    int picturedExport_ = 0;                   // the export whose picture picture_ is
+    std::string picture_;
 };
 
 }  // namespace corvane::win32ui

@@ -8,6 +8,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "base/file_output.h"
@@ -16,6 +17,7 @@
 #include "text/file_path.h"
 #include "win32ui/export_window.h"
 #include "win32ui/win32_text.h"
+#include "window/captions.h"
 #include "window/file_filter.h"
 #include "window/help_command.h"
 
@@ -47,6 +49,12 @@ bool IsDirectory(const std::string& path) {
     return !path.empty() && std::filesystem::is_directory(text::PathFromUtf8(path), error);
 }
 
+std::string Cap(window::CaptionWindow which, const char* name) { return std::string(window::CaptionText(which, name)); }
+
+std::string TempFolder() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    return GetTempPathW(MAX_PATH + 1, temp) == 0 ? std::string() : Utf8(temp);
+}
 
 }  // namespace
 
@@ -67,6 +75,38 @@ std::wstring SystemHelpViewer() {
     return SearchPathW(nullptr, L"winhlp32.exe", nullptr, MAX_PATH, viewer, nullptr) > 0 ? viewer : L"";
 }
 
+std::string SystemErrorText(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring message = length && text ? std::wstring(text, length) : L"error " + std::to_wstring(error);
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' '))
+        message.pop_back();
+    return Utf8(message);
+}
+
+std::wstring SystemSvgViewer() {
+    wchar_t viewer[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    return SUCCEEDED(AssocQueryStringW(ASSOCF_NONE, ASSOCSTR_EXECUTABLE, L".svg", L"open", viewer, &size)) ? viewer
+                                                                                                          : L"";
+}
+
+bool ShellOpen(const std::wstring& file, std::string& reason) {
+    SHELLEXECUTEINFOW execute{};
+    execute.cbSize = sizeof(execute);
+    // The window says what went wrong, in its own box.
+    execute.fMask = SEE_MASK_FLAG_NO_UI;
+    execute.lpVerb = L"open";
+    execute.lpFile = file.c_str();
+    execute.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExW(&execute)) return true;
+    reason = SystemErrorText(GetLastError());
+    return false;
+}
+
 std::wstring SystemBrowser() {
     wchar_t browser[MAX_PATH] = {};
     DWORD size = MAX_PATH;
@@ -80,7 +120,9 @@ HWND ExportIdfWindow::CreateSub(SubWindow which) {
     static const char* const kTitles[] = {"Options", "About the Corvane Cadstar to IDF Translator", "Drisko Info"};
     static const SIZE kSizes[] = {{250, 130}, {360, 250}, {380, 300}};
     HWND owner = which == SubWindow::Info ? CreateSub(SubWindow::About) : hwnd_;
-    RECT frame{0, 0, kSizes[i].cx, kSizes[i].cy};
+    // Large fonts make these windows larger too, by the main window's scale.
+    const auto scaled = [this](LONG v) { return static_cast<LONG>(std::lround(static_cast<double>(v) * scale_)); };
+    RECT frame{0, 0, scaled(kSizes[i].cx), scaled(kSizes[i].cy)};
     AdjustWindowRectEx(&frame, kSubStyle, FALSE, 0);
     RECT ownerRect{};
     GetWindowRect(owner, &ownerRect);
@@ -96,17 +138,23 @@ HWND ExportIdfWindow::CreateSub(SubWindow which) {
     case SubWindow::About: BuildAbout(sub); break;
     case SubWindow::Info: BuildInfo(sub); break;
     }
+    ArrangeChildren(sub);
     return sub;
 }
 
+// In each sub-window "Close" is the default button: Enter on no other button closes it, as Escape does.
 void ExportIdfWindow::BuildOptions(HWND hwnd) {
-    Add(WC_BUTTONW, "Always on top", kChild | WS_TABSTOP | BS_3STATE, kIdAlwaysOnTop, 12, 12, 200, 18,
-        "Keep the application on top of other windows", hwnd);
-    Add(WC_BUTTONW, "Large Fonts", kChild | WS_TABSTOP | BS_3STATE, kIdLargeFonts, 12, 36, 200, 18,
-        "Support the 'Large Fonts' desktop setting", hwnd);
-    Add(WC_BUTTONW, "Update INI File", kChild | WS_TABSTOP, kIdUpdateIni, 12, 90, 96, 26, nullptr, hwnd);
-    Add(WC_BUTTONW, "Close", kChild | WS_TABSTOP, kIdSubClose, 114, 90, 60, 26, nullptr, hwnd);
-    Add(WC_BUTTONW, "Help", kChild | WS_TABSTOP, kIdSubHelp, 180, 90, 60, 26, nullptr, hwnd);
+    using window::CaptionWindow;
+    Add(WC_BUTTONW, Cap(CaptionWindow::Options, "AlwaysOnTop"), kChild | WS_TABSTOP | BS_3STATE, kIdAlwaysOnTop, 12,
+        12, 200, 18, "Keep the application on top of other windows", hwnd);
+    Add(WC_BUTTONW, Cap(CaptionWindow::Options, "chkLargeFonts"), kChild | WS_TABSTOP | BS_3STATE, kIdLargeFonts, 12,
+        36, 200, 18, "Support the 'Large Fonts' desktop setting", hwnd);
+    Add(WC_BUTTONW, Cap(CaptionWindow::Options, "cmdUpdateIni"), kChild | WS_TABSTOP, kIdUpdateIni, 12, 90, 96, 26,
+        nullptr, hwnd);
+    Add(WC_BUTTONW, Cap(CaptionWindow::Options, "cmdClose"), kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kIdSubClose, 114,
+        90, 60, 26, nullptr, hwnd);
+    Add(WC_BUTTONW, Cap(CaptionWindow::Options, "cmdHelp"), kChild | WS_TABSTOP, kIdSubHelp, 180, 90, 60, 26, nullptr,
+        hwnd);
 }
 
 void ExportIdfWindow::BuildAbout(HWND hwnd) {
@@ -121,8 +169,10 @@ void ExportIdfWindow::BuildAbout(HWND hwnd) {
         "Corvane Cadstar to IDF Translator is a product of Drisko. Click here for more information about our other "
         "products and services.",
         kChild | SS_NOTIFY | SS_CENTER, kIdNotice, 20, 110, 320, 60, nullptr, hwnd);
-    Add(WC_BUTTONW, "Help", kChild | WS_TABSTOP, kIdSubHelp, 190, 210, 76, 26, "Open the Quadrill Help file", hwnd);
-    Add(WC_BUTTONW, "Close", kChild | WS_TABSTOP, kIdSubClose, 272, 210, 76, 26, "Close this window", hwnd);
+    Add(WC_BUTTONW, Cap(window::CaptionWindow::About, "cmdHelp"), kChild | WS_TABSTOP, kIdSubHelp, 190, 210, 76, 26,
+        "Open the Quadrill Help file", hwnd);
+    Add(WC_BUTTONW, Cap(window::CaptionWindow::About, "cmdClose"), kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kIdSubClose,
+        272, 210, 76, 26, "Close this window", hwnd);
 }
 
 void ExportIdfWindow::BuildInfo(HWND hwnd) {
@@ -145,14 +195,18 @@ void ExportIdfWindow::BuildInfo(HWND hwnd) {
         y += 56;
     }
     Add(WC_STATICW, "On the web: www.drisko.example", kChild, -1, 12, y + 4, 300, 16, nullptr, hwnd);
-    Add(WC_BUTTONW, "Close", kChild | WS_TABSTOP, kIdSubClose, 300, 266, 70, 26, nullptr, hwnd);
+    Add(WC_BUTTONW, Cap(window::CaptionWindow::Info, "cmdClose"), kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, kIdSubClose,
+        300, 266, 70, 26, nullptr, hwnd);
 }
 
 void ExportIdfWindow::ShowWindow(SubWindow which, bool shown) {
     HWND sub = shown ? CreateSub(which) : Sub(which);
     if (!sub) return;
     ::ShowWindow(sub, shown ? SW_SHOW : SW_HIDE);
-    if (shown) SetForegroundWindow(sub);
+    if (!shown) return;
+    SetForegroundWindow(sub);
+    // The keys work at once: the focus starts on "Close", which Enter and Escape both press.
+    SetFocus(GetDlgItem(sub, kIdSubClose));
 }
 
 void ExportIdfWindow::ShowOptionValue(window::OptionBox box, int16_t value) {
@@ -171,15 +225,29 @@ LRESULT CALLBACK ExportIdfWindow::SubProc(HWND hwnd, UINT msg, WPARAM wParam, LP
 }
 
 LRESULT ExportIdfWindow::OnSubMessage(SubWindow which, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    HWND& focus = focus_[1 + static_cast<int>(which)];
     switch (msg) {
     case WM_COMMAND: OnSubCommand(which, LOWORD(wParam), HIWORD(wParam)); return 0;
     case WM_CLOSE: OnSubCommand(which, kIdSubClose, BN_CLICKED); return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND now = GetFocus();
+            if (now && IsChild(hwnd, now)) focus = now;
+        } else if (!HIWORD(wParam) && focus && IsWindow(focus)) {
+            SetFocus(focus);
+            return 0;
+        }
+        break;
     default: break;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 void ExportIdfWindow::OnSubCommand(SubWindow which, int id, int code) {
+    // Escape (IDCANCEL) closes the window; Enter (IDOK) presses the button that has the focus, or
+    // the default, "Close", when the focus is on no button.
+    if (id == IDOK && PressFocusedButton(Sub(which))) return;
+    if (id == IDCANCEL || id == IDOK) id = kIdSubClose;
     if (id == kIdNotice && code == STN_CLICKED) {
         model_.NoticeClicked();
         return;
@@ -279,7 +347,7 @@ std::string ExportIdfWindow::OpenFileDialog(const base::FileDialogRequest& reque
     return FileDialog(DialogOwner(), request, false);
 }
 
-bool ExportIdfWindow::StartHelpViewer(int topic) {
+window::HelpStart ExportIdfWindow::StartHelpViewer(int topic) {
     const auto findViewer = env_.findHelpViewer ? env_.findHelpViewer : SystemHelpViewer;
     const auto findBrowser = env_.findBrowser ? env_.findBrowser : SystemBrowser;
     const auto start = env_.startProcess ? env_.startProcess : StartProcess;
@@ -291,38 +359,55 @@ bool ExportIdfWindow::StartHelpViewer(int topic) {
     if (!command.program.empty()) {
         std::wstring line = quoted(command.program);
         for (const std::string& argument : command.arguments) line += L" " + quoted(argument);
-        return start(line);
+        if (start(line)) return {true, "", ""};
+        return {false, command.program, SystemErrorText(GetLastError())};
     }
+    if (command.page.empty()) return {};
     // Without the old viewer: the help page in the default browser, at the topic. The browser is
     // started with the address itself: opening a file address through the shell drops the part
     // after "#".
     const std::wstring browser = findBrowser();
-    if (command.page.empty() || browser.empty()) return false;
+    if (browser.empty()) return {false, command.page, "no program is registered to open .html files"};
     std::wstring page = Wide(command.page);
     std::replace(page.begin(), page.end(), L'\\', L'/');
-    return start(L"\"" + browser + L"\" \"file:///" + page + L"#" + Wide(command.anchor) + L"\"");
+    if (start(L"\"" + browser + L"\" \"file:///" + page + L"#" + Wide(command.anchor) + L"\"")) return {true, "", ""};
+    return {false, Utf8(browser), SystemErrorText(GetLastError())};
 }
 
+// The picture of the two files, handed to the system's viewer for SVG pictures. Each export's
+// picture has a name of its own beside the earlier ones, so that one picture never replaces
+// another; a second Preview of the same export writes its picture again under the same name.
 void ExportIdfWindow::OpenPreview(const std::string& boardFile, const std::string& libraryFile) {
-    // The picture of the two files, written to the temporary folder and shown by the system's
-    // viewer for SVG pictures.
-    wchar_t temp[MAX_PATH + 1] = {};
-    if (GetTempPathW(MAX_PATH + 1, temp) == 0) return;
-    const std::filesystem::path picture = std::filesystem::path(temp) / "corvane-idf-preview.svg";
+    // Boxes go the model's way, which tests answer.
+    base::UserInteraction& ui = env_.ui ? *env_.ui : *this;
     std::string svg;
     try {
         svg = idf::PreviewSvgFromFiles(boardFile, libraryFile);
     } catch (const std::exception& e) {
-        MessageBox(e.what(), "Preview", base::MsgIcon::Information, base::MsgButtons::Ok);
+        ui.MessageBox(e.what(), "Preview", base::MsgIcon::Information, base::MsgButtons::Ok);
         return;
     }
-    const std::string pictureName = Utf8(picture.wstring());
-    if (int error = 0; !base::WriteWholeFile(pictureName, svg, error)) {
-        MessageBox("Cannot write " + pictureName + ": " + base::SystemReason(error), "Preview", base::MsgIcon::Information,
+    if (picture_.empty() || picturedExport_ != model_.FinishedExports()) {
+        picture_ = window::NewPicturePath(env_.pictureFolder ? env_.pictureFolder() : TempFolder(), boardFile);
+        picturedExport_ = model_.FinishedExports();
+    }
+    if (int error = 0; !base::WriteWholeFile(picture_, svg, error)) {
+        ui.MessageBox("Cannot write " + picture_ + ": " + base::SystemReason(error), "Preview", base::MsgIcon::Information,
                    base::MsgButtons::Ok);
         return;
     }
-    ShellExecuteW(hwnd_, L"open", picture.wstring().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    const std::wstring viewer = env_.findSvgViewer ? env_.findSvgViewer() : SystemSvgViewer();
+    if (viewer.empty()) {
+        ui.MessageBox("No program on this computer shows SVG pictures, so the preview cannot be shown. The picture is "
+                   "saved as " + picture_,
+                   "Preview", base::MsgIcon::Information, base::MsgButtons::Ok);
+        return;
+    }
+    std::string reason;
+    const bool shown = env_.showPicture ? env_.showPicture(Wide(picture_), reason) : ShellOpen(Wide(picture_), reason);
+    if (!shown)
+        ui.MessageBox(Utf8(viewer) + " could not show the picture " + picture_ + ": " + reason, "Preview",
+                   base::MsgIcon::Information, base::MsgButtons::Ok);
 }
 
 }  // namespace corvane::win32ui

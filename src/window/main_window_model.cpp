@@ -6,14 +6,18 @@
 #include <cmath>
 #include <filesystem>
 
+#include "base/number_format.h"
 #include "design/snapshot_loader.h"
 #include "driver/export_driver.h"
 #include "driver/host_connection.h"
 #include "text/file_path.h"
+#include "window/help_command.h"
 
 namespace corvane::window {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr Placement kNormalPlacement{50, 50, 390, 400, false, false};
 constexpr Placement kLargeFontsPlacement{50, 50, 490, 500, false, true};
@@ -63,6 +67,28 @@ constexpr Box kBoxes[] = {Box::chkAutoGen,          Box::chkDefaultHeight,      
 constexpr Field kOptionFields[] = {Field::BoardThickness, Field::HeightAttribName, Field::DefaultHeight,
                                    Field::Exclusion1,     Field::Exclusion2,       Field::Exclusion3,
                                    Field::Exclusion4,     Field::IDFSyntax};
+
+bool NotThere(const std::string& path) {
+    std::error_code ec;
+    return fs::status(text::PathFromUtf8(path), ec).type() == fs::file_type::not_found;
+}
+
+// "Written at 09:05:07: board.emn, board.emp, board.irp in /home/pcb": the three files of an export
+// that ran to its end, with the folder they share, or each with its own.
+std::string WrittenText(const base::OutputFileNames& files, const std::string& time) {
+    std::error_code ec;
+    std::vector<fs::path> written;
+    for (const std::string* name : {&files.BoardFileName, &files.LibraryFileName, &files.ReportFileName})
+        written.push_back(fs::absolute(text::PathFromUtf8(*name), ec).lexically_normal());
+    const fs::path folder = written[0].parent_path();
+    const bool shared = std::all_of(written.begin(), written.end(),
+                                    [&](const fs::path& file) { return file.parent_path() == folder; });
+    std::string text = "Written at " + time + ": ";
+    for (size_t i = 0; i < written.size(); ++i)
+        text += (i ? ", " : "") + text::Utf8FromPath(shared ? written[i].filename() : written[i]);
+    if (shared) text += " in " + text::Utf8FromPath(folder);
+    return text;
+}
 
 }  // namespace
 
@@ -143,6 +169,43 @@ base::FileDialogRequest CompleteSaveRequest(base::FileDialogRequest request) {
     return request;
 }
 
+std::string NewPicturePath(const std::string& folder, const std::string& boardFile) {
+    std::u8string stem = text::PathFromUtf8(boardFile).stem().u8string();
+    if (stem.empty()) stem = u8"board";
+    // A folder that cannot be searched would answer no name as free: the count stops somewhere.
+    constexpr int kMaxTries = 100000;
+    fs::path picture;
+    for (int n = 1; n <= kMaxTries; ++n) {
+        const std::string number = n == 1 ? std::string() : " " + std::to_string(n);
+        picture = text::PathFromUtf8(folder) / (stem + u8" preview" + std::u8string(number.begin(), number.end()) + u8".svg");
+        std::error_code ec;
+        if (fs::status(picture, ec).type() == fs::file_type::not_found) break;
+    }
+    return text::Utf8FromPath(picture);
+}
+
+std::string FitText(const std::string& text, const std::function<bool(const std::string&)>& fits) {
+    if (fits(text)) return text;
+    // Where each character starts: a cut never splits one.
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    starts.push_back(text.size());
+    const size_t count = starts.size() - 1;
+    const auto without = [&](size_t cut) {
+        const size_t first = (count - cut) / 2;  // characters kept before the cut
+        return text.substr(0, starts[first]) + "\u2026" + text.substr(starts[first + cut]);
+    };
+    // The fewest characters to leave out; fewer never fit where more do not.
+    size_t low = 1, high = count;
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (fits(without(mid))) high = mid;
+        else low = mid + 1;
+    }
+    return without(low);
+}
+
 MainWindowModel::MainWindowModel(MainWindowView& view, base::UserInteraction& ui, const base::Regional& regional,
                                  std::string programDirectory)
     : view_(view), ui_(ui), regional_(regional), programDirectory_(std::move(programDirectory)) {}
@@ -166,6 +229,9 @@ void MainWindowModel::ShowStartValues() {
     view_.ShowEnabled(Control::DefaultHeight, defaultHeightEnabled_);
     view_.ShowEnabled(Control::Exclusions, stemsEnabled_);
     view_.ShowProgress(progress_);
+    view_.ShowStatus(status_);
+    view_.ShowSnapshotOffer(snapshotOffered_);
+    view_.ShowPreviewAvailable(previewAvailable_);
 }
 
 void MainWindowModel::Load(const HostSource& source) {
@@ -184,42 +250,110 @@ void MainWindowModel::Load(const HostSource& source) {
     Placement placement = settings_.chkLargeFonts == 1 ? kLargeFontsPlacement : kNormalPlacement;
     placement.onTop = settings_.KeepOnTop;
     view_.Place(placement);
+    ShowDesignState();
 }
 
 // A running host first; otherwise a snapshot file plays it. When neither gives a host the
 // connection has said so, and the user may pick a snapshot, which goes through the same
 // connection. A snapshot that cannot be loaded has said why; the host message would only repeat it.
 void MainWindowModel::Connect(const HostSource& source) {
-    design::Application* app = source.runningHost;
-    // Only a snapshot that is not there stands for a host that is not running; one that is there
-    // but cannot be examined or read says so, with the reason, through the loader.
-    std::error_code ec;
-    const bool snapshotThere = !source.snapshotPath.empty() &&
-        std::filesystem::status(text::PathFromUtf8(source.snapshotPath), ec).type() !=
-            std::filesystem::file_type::not_found;
-    if (!app && snapshotThere) {
-        if (!LoadSnapshotHost(source.snapshotPath)) return;
-        app = snapshotHost_.get();
+    if (!source.runningHost && !source.snapshotPath.empty()) {
+        if (auto snapshot = LoadSnapshotHost(source.snapshotPath)) {
+            ConnectSnapshot(std::move(snapshot), source.snapshotPath);
+            return;
+        }
+        // A name that is not there was mistyped: said as such, then the user may pick another.
+        // One that is there but cannot be read has said why, and the window keeps its offer.
+        if (!NotThere(source.snapshotPath)) return;
+    } else {
+        runningHost_ = source.runningHost != nullptr;
+        driver::ConnectToHost(host_, source.runningHost, ui_, settings_.AllSheets);
+        if (host_.HostConnected || source.runningHost) return;
     }
-    driver::ConnectToHost(host_, app, ui_, settings_.AllSheets);
-    if (host_.HostConnected || app) return;
+    const std::string chosen = view_.OpenFileDialog({kSnapshotDialogTitle, kSnapshotFilter, ".json", "", ""});
+    if (chosen.empty()) return;
+    if (auto snapshot = LoadSnapshotHost(chosen)) ConnectSnapshot(std::move(snapshot), chosen);
+}
 
-    const std::string chosen =
-        view_.OpenFileDialog({kSnapshotDialogTitle, kSnapshotFilter, ".json", "", ""});
-    if (chosen.empty() || !LoadSnapshotHost(chosen)) return;
+// Null after a message that names the file and says why it cannot be used.
+std::unique_ptr<design::Application> MainWindowModel::LoadSnapshotHost(const std::string& path) {
+    if (NotThere(path)) {
+        ui_.MessageBox("The design snapshot was not found: " + path, base::kAppTitle, base::MsgIcon::Critical,
+                       base::MsgButtons::Ok);
+        return nullptr;
+    }
+    try {
+        return design::LoadSnapshot(path);
+    } catch (const design::SnapshotError& e) {
+        ui_.MessageBox(e.what(), base::kAppTitle, base::MsgIcon::Critical, base::MsgButtons::Ok);
+        return nullptr;
+    }
+}
+
+// The snapshot plays the host from now on; the connection to a snapshot opened before (one without
+// a PCB design) is let go before that snapshot is.
+void MainWindowModel::ConnectSnapshot(std::unique_ptr<design::Application> snapshot, const std::string& path) {
     host_ = base::HostConnection{};
+    snapshotHost_ = std::move(snapshot);
+    snapshotPath_ = path;
+    runningHost_ = false;
     driver::ConnectToHost(host_, snapshotHost_.get(), ui_, settings_.AllSheets);
 }
 
-bool MainWindowModel::LoadSnapshotHost(const std::string& path) {
-    try {
-        snapshotHost_ = design::LoadSnapshot(path);
-        snapshotPath_ = path;
-        return true;
-    } catch (const design::SnapshotError& e) {
-        ui_.MessageBox(e.what(), base::kAppTitle, base::MsgIcon::Critical, base::MsgButtons::Ok);
-        return false;
+// A snapshot opened after the start-up goes the start-up's way: the design's defaults and the
+// default names; the choices made meanwhile (the IDF version among them) stay.
+void MainWindowModel::OpenSnapshot(const std::string& path) {
+    if (!snapshotOffered_ || exporting_) return;
+    auto snapshot = LoadSnapshotHost(path);
+    if (!snapshot) return;
+    ConnectSnapshot(std::move(snapshot), path);
+    layers_ = driver::LayerLists{};
+    layersKnown_ = false;
+    if (host_.HostConnected) ReadDesign();
+    base::ExportOptions kept = options_;
+    driver::ApplyFormatDefaults(kept, host_, files_);
+    PlaceDefaultNames();
+    ShowDesignState();
+}
+
+void MainWindowModel::OpenSnapshotClicked() {
+    if (!snapshotOffered_ || exporting_) return;
+    const std::string chosen = view_.OpenFileDialog({kSnapshotDialogTitle, kSnapshotFilter, ".json", "", ""});
+    if (!chosen.empty()) OpenSnapshot(chosen);
+}
+
+bool MainWindowModel::AcceptsDrop(const std::string& path) const {
+    return snapshotOffered_ && !exporting_ && base::EqualsNoCase(text::Utf8FromPath(text::PathFromUtf8(path).extension()), ".json");
+}
+
+void MainWindowModel::SnapshotDropped(const std::string& path) {
+    if (AcceptsDrop(path)) OpenSnapshot(path);
+}
+
+// The offer of a snapshot stays until a PCB design is open; a running host that was reached is
+// kept, design or not, as there is no later reconnection. The status line says which it is, and
+// the focus goes where the user goes on from there.
+void MainWindowModel::ShowDesignState() {
+    snapshotOffered_ = !startEnabled_ && !(runningHost_ && host_.HostConnected);
+    view_.ShowSnapshotOffer(snapshotOffered_);
+    if (snapshotOffered_) {
+        SetStatus(kNoDesignStatus);
+        view_.ShowFocus(Control::cmdOpenSnapshot);
+        return;
     }
+    if (!startEnabled_) {
+        SetStatus("No PCB design is open in Cadstar: load one there, then start the translator again.");
+        return;
+    }
+    const std::string name = host_.DesignDirectory + host_.DesignFileName;
+    if (!snapshotPath_.empty()) SetStatus("Design snapshot: " + snapshotPath_);
+    else SetStatus(name.empty() ? std::string("A PCB design is open in Cadstar.") : "Design: " + name);
+    view_.ShowFocus(Control::cmdStartProcessing);
+}
+
+void MainWindowModel::SetStatus(const std::string& text) {
+    status_ = text;
+    view_.ShowStatus(text);
 }
 
 void MainWindowModel::ReadDesign() {
@@ -228,6 +362,7 @@ void MainWindowModel::ReadDesign() {
         if (host_.CurrentDesign->GetType() == design::kPcbDesignType) {
             SetStartEnabled(true);
             LoadDesignDefaults();
+            ReadLayerNames();
         } else {
             SetStartEnabled(false);
             ShowCheckCadstar();
@@ -236,6 +371,33 @@ void MainWindowModel::ReadDesign() {
         // "Start Processing" keeps the state it had when the failure came.
         ShowCheckCadstar();
     }
+}
+
+// Every layer name of the design, for the check of a typed layer name. A host that cannot give them
+// leaves them unknown, and then no name is flagged.
+void MainWindowModel::ReadLayerNames() {
+    designLayers_.clear();
+    layersKnown_ = false;
+    try {
+        auto all = host_.CurrentDesign->GetLayers();
+        design::Layer* layer = nullptr;
+        while (all->Next(layer)) designLayers_.push_back(layer->Name());
+        layersKnown_ = true;
+    } catch (const std::exception&) {
+        designLayers_.clear();
+    }
+    FlagLayer(Field::IDFLayer);
+    FlagLayer(Field::BotIDFLayer);
+}
+
+// A name the design does not have finds no outlines: the export would generate every shape or
+// leave the parts out. Layer names compare without regard to letter case, as the export does.
+void MainWindowModel::FlagLayer(Field field) {
+    const std::string& name = field == Field::IDFLayer ? options_.IDFLayer : options_.BotIDFLayer;
+    const bool known = std::any_of(designLayers_.begin(), designLayers_.end(),
+                                   [&](const std::string& layer) { return base::EqualsNoCase(layer, name); });
+    view_.ShowFlag(field, layersKnown_ && !name.empty() && !known ? "The design has no layer named " + name
+                                                                   : std::string());
 }
 
 void MainWindowModel::ShowCheckCadstar() {
@@ -273,12 +435,16 @@ void MainWindowModel::LoadDesignDefaults() {
 
 void MainWindowModel::ApplyFormatDefaults() {
     driver::ApplyFormatDefaults(options_, host_, files_);
-    // A snapshot from another machine names a design folder that is not here: the default names
-    // go beside the snapshot, as on the command line, not into the current folder.
-    if (!snapshotPath_.empty()) driver::RelocateDefaultOutputs(host_, files_, snapshotPath_);
+    PlaceDefaultNames();
     view_.ShowText(Field::IDFSyntax, options_.IDFSyntax);
-    view_.ShowText(Field::IDFDesignFile, files_.BoardFileName);
-    view_.ShowText(Field::IDFLibraryFile, files_.LibraryFileName);
+}
+
+// A snapshot from another machine names a design folder that is not here: the default names go
+// beside the snapshot, as on the command line, not into the current folder. All three fields show
+// the result, the report's too, which the format defaults do not touch but the move does.
+void MainWindowModel::PlaceDefaultNames() {
+    if (!snapshotPath_.empty()) driver::RelocateDefaultOutputs(host_, files_, snapshotPath_);
+    ShowFileNames();
 }
 
 void MainWindowModel::UnitsChanged() {
@@ -295,6 +461,7 @@ void MainWindowModel::UnitsChanged() {
 
 void MainWindowModel::TextChanged(Field field, const std::string& text) {
     if (std::string* value = FieldValue(options_, field)) *value = text;
+    if (field == Field::IDFLayer || field == Field::BotIDFLayer) FlagLayer(field);
     // The field is the settings file's height attribute name too.
     if (field == Field::HeightAttribName) settings_.IDFHeightAttribName = options_.IDFHeightAttribName = text;
 }
@@ -344,6 +511,14 @@ void MainWindowModel::BrowseLibraryFile() {
     view_.ShowText(Field::IDFLibraryFile, name);
 }
 
+void MainWindowModel::BrowseReportFile() {
+    std::string name = ui_.SaveFileDialog(
+        {"Select or type Report file name", "Report files (*.irp) |*.irp", ".irp", host_.DesignDirectory, ""});
+    if (name.empty()) return;
+    files_.ReportFileName = name;
+    view_.ShowText(Field::txtExportIDFReportFileName, name);
+}
+
 void MainWindowModel::WriteSettingsFile() { settings::WriteSettings(settings_, SettingsPath(), ui_, regional_); }
 
 void MainWindowModel::StartProcessing() {
@@ -367,6 +542,14 @@ void MainWindowModel::StartProcessing() {
         view_.ShowText(Field::IDFLibraryFile, files_.LibraryFileName);
     view_.ShowText(Field::txtExportIDFReportFileName, files_.ReportFileName);
     SetPreviewAvailable(finished);
+    // Success is otherwise silent unless shapes were generated: the status line says what went where.
+    const std::string time = regional_.LongTime(regional_.Now());
+    if (finished) {
+        ++finishedExports_;
+        SetStatus(WrittenText(files_, time));
+    } else {
+        SetStatus("The export stopped at " + time + "; its message said what is on disk.");
+    }
     exporting_ = false;
 }
 
@@ -379,10 +562,19 @@ void MainWindowModel::PreviewClicked() {
     if (previewAvailable_) view_.OpenPreview(files_.BoardFileName, files_.LibraryFileName);
 }
 
+// The help error box, with what was tried: the places the help page was looked for, or the viewer or
+// page that would not start and why.
 void MainWindowModel::ShowHelpTopic(int topic) {
-    if (!view_.StartHelpViewer(topic))
-        ui_.MessageBox("An error occurred trying to open the Help file", "File Error", base::MsgIcon::Information,
-                       base::MsgButtons::Ok);
+    const HelpStart start = view_.StartHelpViewer(topic);
+    if (start.started) return;
+    std::string text = kHelpErrorText;
+    if (start.target.empty()) {
+        text += "\rThe help page help.html is in none of these places:";
+        for (const std::string& place : HelpPagePlaces(programDirectory_)) text += "\r" + place;
+    } else {
+        text += "\r" + start.target + (start.reason.empty() ? std::string() : ": " + start.reason);
+    }
+    ui_.MessageBox(text, "File Error", base::MsgIcon::Information, base::MsgButtons::Ok);
 }
 
 void MainWindowModel::HelpClicked() { ShowHelpTopic(kHelpMainWindow); }

@@ -1,10 +1,12 @@
 #pragma once
 // The main export window's behaviour without a toolkit: start values, start-up, enabling rules, the
-// unit and format rules, Browse, the caution on "+ Pins", Start Processing, the settings round trip
-// and the Options, About and information windows. A front end builds the controls, shows what
-// the model tells its view and feeds every user action back as an event.
+// unit and format rules, Browse, the caution on "+ Pins", Start Processing with the status line it
+// leaves, opening a design snapshot while no design is open, the settings round trip and the
+// Options, About and information windows. A front end builds the controls, shows what the model
+// tells its view and feeds every user action back as an event.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,8 +52,9 @@ enum class Box {
     chkOmitProperties,  // "Omit property lines", kept in the settings file
 };
 
-// Controls whose enabled state follows a rule; Exclusions stands for the four stem fields.
-enum class Control { cmdStartProcessing, DefaultHeight, Exclusions };
+// Controls whose enabled state follows a rule (Exclusions stands for the four stem fields), and the
+// ones that take the keyboard focus first.
+enum class Control { cmdStartProcessing, DefaultHeight, Exclusions, cmdOpenSnapshot };
 
 enum class SubWindow { Options, About, Info };
 
@@ -74,6 +77,13 @@ inline constexpr int kHelpOptions = 11;
 inline constexpr int kHelpAboutButton = 12;
 inline constexpr int kHelpMainWindow = 13;
 
+// What came of starting help: started, or what would not start and why.
+struct HelpStart {
+    bool started = false;
+    std::string target;  // the viewer or help page that would not start; empty when neither was found
+    std::string reason;  // the system's reason, where it gave one
+};
+
 // What the model asks of the window that shows it. Message boxes and save dialogs go through the
 // base::UserInteraction the model is given, like the export's own.
 class MainWindowView {
@@ -95,16 +105,26 @@ public:
     virtual void ShowOptionValue(OptionBox box, int16_t value) = 0;
     virtual void ShowProgress(int percent) = 0;  // 0 to 100
     virtual void ShowWaitPointer(bool wait) = 0;
-    // Starts the help viewer at a topic; false when it cannot be started.
-    virtual bool StartHelpViewer(int topic) = 0;
+    // Starts the help viewer at a topic, as HelpCommandFor (window/help_command.h) says.
+    virtual HelpStart StartHelpViewer(int topic) = 0;
     // An open-file dialog; the chosen name, or an empty text when cancelled.
     virtual std::string OpenFileDialog(const base::FileDialogRequest& request) = 0;
     // Every window closes and the program ends.
     virtual void EndProgram() = 0;
-    // Whether the preview of the last export can be opened (shown as the "Preview" button).
-    virtual void ShowPreviewAvailable(bool /*available*/) {}
+    // Whether the preview of the last export can be opened (shown as the "Preview" button beside
+    // the status line).
+    virtual void ShowPreviewAvailable(bool available) = 0;
     // Opens the preview of the two files in a window of its own, beside the main window.
-    virtual void OpenPreview(const std::string& /*boardFile*/, const std::string& /*libraryFile*/) {}
+    virtual void OpenPreview(const std::string& boardFile, const std::string& libraryFile) = 0;
+    // The status line under the buttons: what is open, what the last export wrote and where.
+    virtual void ShowStatus(const std::string& text) = 0;
+    // Whether a design snapshot may be opened: the "Open snapshot..." button beside the status
+    // line, and a .json file dropped on the window.
+    virtual void ShowSnapshotOffer(bool offered) = 0;
+    // Gives the keyboard focus to a control.
+    virtual void ShowFocus(Control control) = 0;
+    // Marks a field whose text the design cannot use, with the reason; an empty reason clears it.
+    virtual void ShowFlag(Field field, const std::string& reason) = 0;
 };
 
 // Where the start-up finds the design: a running host, else a snapshot file that plays it.
@@ -133,12 +153,18 @@ public:
     void UnitClicked(int member);
     void BrowseBoardFile();
     void BrowseLibraryFile();
+    void BrowseReportFile();
     void StartProcessing();
     void OptionsClicked();
     void AboutClicked();
     void HelpClicked();      // the "Help" button
     void HelpKeyPressed();   // the window's own help topic
     void PreviewClicked();   // opens the preview while one is available
+    // While no design is open: "Open snapshot..." asks for a snapshot; a file dropped on the window
+    // is opened when AcceptsDrop says so. Once a design is open neither does anything.
+    void OpenSnapshotClicked();
+    void SnapshotDropped(const std::string& path);
+    bool AcceptsDrop(const std::string& path) const;
     // The "Close" button or the window's own close control. Refused (false) while Options or
     // About is open: the main window is disabled then and must stay.
     bool CloseRequested();
@@ -169,6 +195,12 @@ public:
     int HelpTopic() const { return helpTopic_; }
     // The preview is available after an export that ran to its end, until the next one starts.
     bool PreviewAvailable() const { return previewAvailable_; }
+    // How many exports have run to their end: each one's preview is a picture of its own.
+    int FinishedExports() const { return finishedExports_; }
+    // Whether a design snapshot may still be opened: until a PCB design is open, unless a running
+    // host was reached (there is no later reconnection).
+    bool SnapshotOffered() const { return snapshotOffered_; }
+    const std::string& Status() const { return status_; }
     std::string SettingsPath() const;
     std::string Title() const;
 
@@ -176,12 +208,19 @@ private:
     class ExportInteraction;
 
     void Connect(const HostSource& source);
-    bool LoadSnapshotHost(const std::string& path);
+    std::unique_ptr<design::Application> LoadSnapshotHost(const std::string& path);
+    void ConnectSnapshot(std::unique_ptr<design::Application> snapshot, const std::string& path);
+    void OpenSnapshot(const std::string& path);
     void ReadDesign();
+    void ReadLayerNames();
+    void FlagLayer(Field field);
+    void ShowDesignState();
+    void SetStatus(const std::string& text);
     void ShowCheckCadstar();
     void SetStartEnabled(bool enabled);
     void LoadDesignDefaults();
     void ApplyFormatDefaults();
+    void PlaceDefaultNames();
     void UnitsChanged();
     void ShowFileNames();
     void ShowDesignValues();
@@ -199,6 +238,9 @@ private:
     base::HostConnection host_;
     std::unique_ptr<design::Application> snapshotHost_;  // a snapshot playing the host
     std::string snapshotPath_;                           // its file; empty for a running host
+    bool runningHost_ = false;                           // the connection is to a running host
+    std::vector<std::string> designLayers_;              // every layer name of the design, once read
+    bool layersKnown_ = false;                           // designLayers_ holds them
     base::OutputFileNames files_;
     driver::LayerLists layers_;
     base::ExportRun run_;
@@ -213,6 +255,9 @@ private:
     int progress_ = 0;
     bool exporting_ = false;
     bool previewAvailable_ = false;
+    int finishedExports_ = 0;
+    bool snapshotOffered_ = false;
+    std::string status_;
 };
 
 // Completes the save dialog that follows a refused overwrite: a relative held name is resolved
@@ -220,11 +265,24 @@ private:
 // a dialog without a default extension gets the one of its filter's pattern ("*.EMN" gives ".emn").
 base::FileDialogRequest CompleteSaveRequest(base::FileDialogRequest request);
 
+// Where the Win32 window writes the picture of an export for the system's viewer: in folder, named
+// after the board file, "board preview.svg", else "board preview 2.svg" and on: the first name no
+// file has, so that one export's picture never replaces another's. UTF-8 paths.
+std::string NewPicturePath(const std::string& folder, const std::string& boardFile);
+
+// The status line's text as the room under the buttons takes it: whole when fits says so, else with
+// as little of its middle as needed replaced by "…", so that its start still says what happened and
+// its end names the folder. UTF-8, cut between characters.
+std::string FitText(const std::string& text, const std::function<bool(const std::string&)>& fits);
+
 // The message texts and the captions the window shows.
 inline constexpr const char* kPinsCautionText =
     "CAUTION: Setting this option can make the program run slowly and may\r"
     "create a file that cannot be read into your mechanical CAD program";
 inline constexpr const char* kSnapshotDialogTitle = "Open design snapshot...";
 inline constexpr const char* kSnapshotFilter = "Design snapshots (*.json) |*.json";
+inline constexpr const char* kHelpErrorText = "An error occurred trying to open the Help file";
+inline constexpr const char* kNoDesignStatus =
+    "No PCB design is open: open a design snapshot (.json), or drop one on this window.";
 
 }  // namespace corvane::window

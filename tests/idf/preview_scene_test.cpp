@@ -105,4 +105,28 @@ TEST(PreviewScene, PlacesEveryPartByThePlacementRule) {
     EXPECT_EQ(scene.boardOutline, &b.outlines[0]);
 }
 
+// Files from other exporters, and the translator's own outside strict IDF: a side in other letter
+// case is still the bottom, and an entry in inches or centimetres is scaled into the board's unit,
+// as the 3D model takes them. The reader flags both; the picture still shows them where they are.
+TEST(PreviewScene, ReadsOtherSideSpellingsAndEveryUnit) {
+    const std::string board =
+        ".HEADER\nBOARD_FILE 3.0 x 2026/12/13.09:05:07 1\nscene MM\n.END_HEADER\n"
+        ".PLACEMENT\nINB P1 B1\n0 0 0 0 Bottom PLACED\nCMB P2 T1\n0 0 0 0 TOP PLACED\n.END_PLACEMENT\n";
+    const std::string library =
+        ".HEADER\nLIBRARY_FILE 3.0 x 2026/12/13.09:05:07 1\n.END_HEADER\n"
+        ".ELECTRICAL\nINB P1 INCH 1\n0 0 0 0\n0 1 0 0\n0 1 0.5 0\n0 0 0 0\n.END_ELECTRICAL\n"
+        ".ELECTRICAL\nCMB P2 CM 1\n0 0 0 0\n0 2 0 0\n0 2 1 0\n0 0 0 0\n.END_ELECTRICAL\n";
+    std::vector<corvane::idf::Violation> violations;
+    const auto b = corvane::idf::ReadBoardText(board, "b", violations);
+    const auto l = corvane::idf::ReadLibraryText(library, "l", violations);
+    const auto scene = corvane::idf::MakePreviewScene(b, l);
+    ASSERT_EQ(scene.parts.size(), 2u);
+    EXPECT_TRUE(scene.parts[0].bottom);
+    EXPECT_NEAR(scene.parts[0].box.minX, -25.4, 1e-9);  // mirrored: x 0..1 inch becomes -25.4..0 mm
+    EXPECT_NEAR(scene.parts[0].box.maxY, 12.7, 1e-9);
+    EXPECT_FALSE(scene.parts[1].bottom);
+    EXPECT_NEAR(scene.parts[1].box.maxX, 20, 1e-9);
+    EXPECT_NEAR(scene.parts[1].box.maxY, 10, 1e-9);
+}
+
 }  // namespace

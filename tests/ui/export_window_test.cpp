@@ -2,6 +2,7 @@
 // dialog and an in-memory design playing the running host.
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -27,6 +29,8 @@
 #include "ui/export_window.h"
 #include "ui/options_window.h"
 #include "ui/preview_window.h"
+#include "ui/qt_interaction.h"
+#include "window/captions.h"
 
 using namespace corvane;
 using design::memory::MemApplication;
@@ -150,13 +154,14 @@ private slots:
     void startUp_data();
     void startUp();
     void firstStartPlacesTheLargeWindowOnTop();
-    void everyGroupFitsTheSmallWindow();
+    void everyTextFits_data();
+    void everyTextFits();
     void designFillsLayerListsAndThickness();
     void unitsRewriteTheThickness_data();
     void unitsRewriteTheThickness();
     void stemsAndDefaultHeightFollowTheirBoxes();
     void pinsCautionOnlyWhenChecked();
-    void browseSetsTheHeldNameAndTypedTextIsNotUsed();
+    void browseSetsTheHeldNamesAndFileFieldsTakeNoTyping();
     void startProcessingWritesSettingsAndOutputFiles();
     void optionsWindowDisablesTheMainWindowUntilClosed();
     void aboutAndInformationWindows();
@@ -164,6 +169,9 @@ private slots:
     void exportMatchesTheCommandLine_data();
     void exportMatchesTheCommandLine();
     void outputOntoTheOpenedSnapshotIsRefused();
+    void withoutADesignASnapshotCanStillBeOpened();
+    void keysReachEveryButtonAndCloseTheSubWindows();
+    void typedLayerTheDesignDoesNotHaveIsFlagged();
 };
 
 void ExportWindowTest::startUp_data() {
@@ -242,13 +250,65 @@ void ExportWindowTest::firstStartPlacesTheLargeWindowOnTop() {
     QVERIFY(w.isVisible());
 }
 
-void ExportWindowTest::everyGroupFitsTheSmallWindow() {
+// The controls of a window whose text does not fit them: captions, labels, field texts (paths in
+// the read-only file fields show their end by design) and group titles.
+QStringList TextProblems(QWidget* window) {
+    QStringList problems;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window)) continue;
+        const QFontMetrics metrics = w->fontMetrics();
+        int need = 0, height = 0;
+        QString text;
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
+            text = button->text();
+            need = metrics.horizontalAdvance(QString(text).remove(QLatin1Char('&'))) + 8;
+        } else if (auto* box = qobject_cast<QAbstractButton*>(w)) {
+            text = box->text();
+            need = box->sizeHint().width();
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            text = label->text();
+            if (label->wordWrap()) height = label->heightForWidth(label->width());
+            else need = label->sizeHint().width();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (edit->isReadOnly()) continue;
+            text = edit->text();
+            const QMargins margins = edit->textMargins();
+            need = metrics.horizontalAdvance(text) + margins.left() + margins.right() + 6;
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            text = group->title();
+            need = metrics.horizontalAdvance(text) + 10;
+        } else {
+            continue;
+        }
+        if (need > w->width() || height > w->height())
+            problems << QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+                            .arg(w->objectName(), text)
+                            .arg(need)
+                            .arg(height)
+                            .arg(w->width())
+                            .arg(w->height());
+    }
+    return problems;
+}
+
+void ExportWindowTest::everyTextFits_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("small") << QByteArray("[Settings]\r\nAlwaysOnTop=2\r\nLargeFonts=0\r\n") << QSize(390, 400);
+    QTest::newRow("large fonts") << QByteArray("[Settings]\r\nAlwaysOnTop=0\r\nLargeFonts=1\r\n") << QSize(490, 500);
+}
+
+// Every caption, label and field text fits its control, in the main window with its status line and
+// in Options, About and the information window, at both sizes; no group is squeezed.
+void ExportWindowTest::everyTextFits() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QSize, size);
     Fixture f;
-    f.WriteSettings("[Settings]\r\nAlwaysOnTop=2\r\nLargeFonts=0\r\n");
+    f.WriteSettings(settings.constData());
     f.Pcb();
     ui::ExportIDF& w = f.Start();
 
-    QCOMPARE(w.size(), QSize(390, 400));
+    QCOMPARE(w.size(), size);
     QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));  // the grey state is not "on top"
     QVERIFY(f.ui.messages.empty());
     // Nothing squeezed below what it needs: no caption or control is cut.
@@ -262,9 +322,22 @@ void ExportWindowTest::everyGroupFitsTheSmallWindow() {
         QVERIFY2(group->width() >= group->minimumSizeHint().width(), qPrintable(group->title()));
         QVERIFY2(group->geometry().bottom() < w.height(), qPrintable(group->title()));
     }
-    // The Large Fonts notice lies below what the window shows.
+    // The Large Fonts notice lies below what the window shows; the status line and the bar do not.
     QVERIFY(f.Find<QLabel>("lblLargeFonts")->geometry().top() >= w.height());
     QVERIFY(f.Find<QProgressBar>("IDFProgress")->mapTo(&w, QPoint(0, 0)).y() < w.height());
+
+    f.Find<QPushButton>("cmdStartProcessing")->click();
+    auto* status = f.Find<QLabel>("lblStatus");
+    QVERIFY(status->mapTo(&w, QPoint(0, status->height())).y() <= w.height());
+    QVERIFY(f.Find<QPushButton>("cmdPreview")->isVisible());
+    QCOMPARE(TextProblems(&w), QStringList{});
+    f.Find<QPushButton>("cmdOptions")->click();
+    QCOMPARE(TextProblems(w.Options()), QStringList{});
+    w.Options()->close();
+    f.Find<QPushButton>("cmdAbout")->click();
+    QTest::mouseClick(w.About()->findChild<QLabel*>("lblNotice"), Qt::LeftButton);
+    QCOMPARE(TextProblems(w.About()), QStringList{});
+    QCOMPARE(TextProblems(w.About()->Info()), QStringList{});
 }
 
 void ExportWindowTest::designFillsLayerListsAndThickness() {
@@ -363,21 +436,27 @@ void ExportWindowTest::pinsCautionOnlyWhenChecked() {
     QCOMPARE(f.ui.messages.size(), size_t(2));
 }
 
-void ExportWindowTest::browseSetsTheHeldNameAndTypedTextIsNotUsed() {
+void ExportWindowTest::browseSetsTheHeldNamesAndFileFieldsTakeNoTyping() {
     Fixture f;
     f.WriteSettings(kQuietSettings);
     f.Pcb();
     ui::ExportIDF& w = f.Start();
     const std::string directory = f.dir.path().toStdString() + "/";
 
-    // Typed text is shown but not used.
-    f.Find<QLineEdit>("IDFDesignFile")->setText(f.Path("typed.emn"));
-    QCOMPARE(w.HeldFileNames().BoardFileName, directory + "demo.emn");
+    // The fields show the names Browse chose; typing into them changes nothing.
+    for (const char* name : {"IDFDesignFile", "IDFLibraryFile", "txtExportIDFReportFileName"}) {
+        auto* field = f.Find<QLineEdit>(name);
+        const QString before = field->text();
+        field->setFocus();
+        QTest::keyClicks(field, "typed");
+        QCOMPARE(field->text(), before);
+    }
 
-    f.ui.dialogAnswers = {f.DesignPath("chosen.emn"), ""};
+    f.ui.dialogAnswers = {f.DesignPath("chosen.emn"), "", f.DesignPath("chosen.irp")};
     f.Find<QPushButton>("cmdBrowseDesign")->click();
     f.Find<QPushButton>("cmdBrowseLibrary")->click();  // cancelled
-    QCOMPARE(f.ui.dialogs.size(), size_t(2));
+    f.Find<QPushButton>("cmdBrowseReport")->click();
+    QCOMPARE(f.ui.dialogs.size(), size_t(3));
     const base::FileDialogRequest& board = f.ui.dialogs[0];
     QCOMPARE(board.title, std::string("Select or type design file"));
     QCOMPARE(board.filter, std::string("IDF Design files (*.emn) |*.emn"));
@@ -388,19 +467,17 @@ void ExportWindowTest::browseSetsTheHeldNameAndTypedTextIsNotUsed() {
     QCOMPARE(library.title, std::string("Select or type IDF library file"));
     QCOMPARE(library.filter, std::string("IDF Library files (*.emp) |*.emp"));
     QCOMPARE(library.defaultExtension, std::string(".emp"));
+    QCOMPARE(f.ui.dialogs[2].title, std::string("Select or type Report file name"));
 
     QCOMPARE(f.Text("IDFDesignFile"), f.Path("chosen.emn"));
     QCOMPARE(w.HeldFileNames().BoardFileName, f.DesignPath("chosen.emn"));
     QCOMPARE(w.HeldFileNames().LibraryFileName, directory + "demo.emp");
     QCOMPARE(f.Text("IDFLibraryFile"), f.Path("demo.emp"));
+    QCOMPARE(f.Text("txtExportIDFReportFileName"), f.Path("chosen.irp"));
 
-    f.Find<QLineEdit>("IDFLibraryFile")->setText(f.Path("typed.emp"));
     f.Find<QPushButton>("cmdStartProcessing")->click();
-    QVERIFY(QFile::exists(f.Path("chosen.emn")));
-    QVERIFY(QFile::exists(f.Path("demo.emp")));
-    QVERIFY(!QFile::exists(f.Path("typed.emn")));
-    QVERIFY(!QFile::exists(f.Path("typed.emp")));
-    QCOMPARE(f.Text("IDFLibraryFile"), f.Path("typed.emp"));  // the export did not replace it
+    for (const char* written : {"chosen.emn", "demo.emp", "chosen.irp"}) QVERIFY(QFile::exists(f.Path(written)));
+    QVERIFY(!QFile::exists(f.Path("demo.irp")));
 }
 
 void ExportWindowTest::startProcessingWritesSettingsAndOutputFiles() {
@@ -414,8 +491,13 @@ void ExportWindowTest::startProcessingWritesSettingsAndOutputFiles() {
     QVERIFY(preview->isHidden());  // no export has run yet
 
     f.Find<QPushButton>("cmdStartProcessing")->click();
-    // The export ran to its end: the preview of its files opens in a window of its own.
+    // The export ran to its end: the status line says what went where, and beside it the preview of
+    // the files opens in a window of its own.
+    auto* status = f.Find<QLabel>("lblStatus");
+    QCOMPARE(status->toolTip(), "Written at 09:05:07: demo.emn, demo.emp, demo.irp in " + f.dir.path());
     QVERIFY(!preview->isHidden());
+    QCOMPARE(preview->parentWidget(), status->parentWidget());
+    QVERIFY(qAbs(preview->geometry().center().y() - status->geometry().center().y()) < preview->height());
     preview->click();
     ui::PreviewWindow* previewWindow = f.window->Preview();
     QVERIFY(previewWindow && previewWindow->isVisible() && previewWindow->View()->HasBoard());
@@ -454,6 +536,7 @@ void ExportWindowTest::startProcessingWritesSettingsAndOutputFiles() {
     QCOMPARE(f.ui.messages.at(1).text, std::string("No output file, processing cancelled"));
     QCOMPARE(f.ui.pointers.back(), base::kPointerDefault);
     QVERIFY(preview->isHidden());  // that export did not run to its end
+    QCOMPARE(status->toolTip(), QStringLiteral("The export stopped at 09:05:07; its message said what is on disk."));
 }
 
 void ExportWindowTest::optionsWindowDisablesTheMainWindowUntilClosed() {
@@ -561,7 +644,10 @@ void ExportWindowTest::helpTopics() {
     f.openSucceeds = false;
     f.Find<QPushButton>("cmdHelp")->click();
     QCOMPARE(f.ui.messages.size(), size_t(1));
-    QCOMPARE(f.ui.messages[0].text, std::string("An error occurred trying to open the Help file"));
+    // The box names the page that the desktop would not open.
+    QCOMPARE(QString::fromStdString(f.ui.messages[0].text),
+             "An error occurred trying to open the Help file\r" + f.opened.last().toLocalFile() +
+                 ": the desktop has no program that opens it");
     QCOMPARE(f.ui.messages[0].title, std::string("File Error"));
     QCOMPARE(f.ui.messages[0].icon, base::MsgIcon::Information);
 }
@@ -671,6 +757,107 @@ void ExportWindowTest::outputOntoTheOpenedSnapshotIsRefused() {
     QCOMPARE(f.ui.messages[0].text, "The Layout file is the design snapshot itself: " + f.snapshotPath);
     QCOMPARE(ReadAll(QString::fromStdString(f.snapshotPath)), snapshot);
     QVERIFY(!QFile::exists(f.Path(QStringLiteral("demo.emp"))));
+}
+
+// Without a host, and the offered dialog cancelled, the window keeps "Open snapshot..." with the
+// focus on it and takes a snapshot dropped on it; once the design is open, neither is offered.
+void ExportWindowTest::withoutADesignASnapshotCanStillBeOpened() {
+    Fixture f;
+    f.WriteSettings(kQuietSettings);
+    const QString snapshot = f.Path(QStringLiteral("dropped.json"));
+    {
+        QFile file(snapshot);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"host": {"version": "5.1.23"}, "design": {"name": "%1", "type": 1,
+            "board": [[0, 0, 0], [1000000, 0, 0], [0, 0, 1]]}})")
+                       .arg(f.Path(QStringLiteral("dropped.pcb")))
+                       .toUtf8());
+    }
+    ui::ExportIDF& w = f.Start();
+    auto* open = f.Find<QPushButton>("cmdOpenSnapshot");
+    auto* start = f.Find<QPushButton>("cmdStartProcessing");
+    QVERIFY(open->isVisible() && !start->isEnabled());
+    QCOMPARE(w.focusWidget(), open);
+    QCOMPARE(f.Find<QLabel>("lblStatus")->toolTip(), QString::fromLatin1(window::kNoDesignStatus));
+
+    const auto offer = [&](const QString& file) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.ignore();
+        QApplication::sendEvent(&w, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &drop);
+        return true;
+    };
+    QVERIFY(!offer(f.Path(QStringLiteral("board.emn"))));  // not a snapshot
+    QVERIFY(offer(snapshot));
+    QVERIFY(start->isEnabled() && !open->isVisible());
+    QCOMPARE(w.focusWidget(), start);
+    QCOMPARE(f.Text("IDFDesignFile"), f.Path(QStringLiteral("dropped.emn")));
+    QCOMPARE(f.Find<QLabel>("lblStatus")->toolTip(), "Design snapshot: " + snapshot);
+    QVERIFY(!offer(snapshot));  // no later reconnection
+}
+
+// Alt and a letter reach every button and box, each letter once per window (window/captions); Enter
+// presses the focused button, Escape closes the sub-windows, and the first focus is on "Start
+// Processing".
+void ExportWindowTest::keysReachEveryButtonAndCloseTheSubWindows() {
+    Fixture f;
+    f.WriteSettings(kQuietSettings);
+    f.Pcb();
+    ui::ExportIDF& w = f.Start();
+    auto* start = f.Find<QPushButton>("cmdStartProcessing");
+    QCOMPARE(w.focusWidget(), start);
+
+    f.Find<QPushButton>("cmdOptions")->click();
+    w.Options()->findChild<QPushButton*>("cmdClose")->click();
+    f.Find<QPushButton>("cmdAbout")->click();
+    w.About()->findChild<QPushButton*>("cmdClose")->click();
+    for (QWidget* window : {static_cast<QWidget*>(&w), static_cast<QWidget*>(w.Options()), static_cast<QWidget*>(w.About())}) {
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            // The option buttons of the units: every letter of theirs is taken; arrows move between them.
+            if (button->objectName().startsWith(QLatin1String("IDFUnits"))) continue;
+            QVERIFY2(window::AccessKey(ui::S(button->text())) != 0, qPrintable(button->objectName()));
+            QVERIFY2(!button->shortcut().isEmpty(), qPrintable(button->objectName()));
+        }
+    }
+    for (const char* name : {"lblMin", "lblMax", "lblThickness"}) QVERIFY(f.Find<QLabel>(name)->buddy());
+
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Return);
+    QVERIFY(QFile::exists(f.Path(QStringLiteral("demo.emn"))));
+
+    f.Find<QPushButton>("cmdOptions")->click();
+    QCOMPARE(w.Options()->focusWidget()->objectName(), QStringLiteral("cmdClose"));
+    QTest::keyClick(w.Options(), Qt::Key_Escape);
+    QVERIFY(!w.Options()->isVisible() && w.isEnabled());
+
+    f.Find<QPushButton>("cmdAbout")->click();
+    QTest::mouseClick(w.About()->findChild<QLabel*>("lblNotice"), Qt::LeftButton);
+    QTest::keyClick(w.About()->Info(), Qt::Key_Escape);
+    QVERIFY(!w.About()->Info()->isVisible() && w.About()->isVisible());
+    QTest::keyClick(w.About()->focusWidget(), Qt::Key_Return);  // "Close", where the focus starts
+    QVERIFY(!w.About()->isVisible() && w.isEnabled());
+}
+
+// A layer name typed in the Min list that the design does not have is flagged there; a name it has,
+// in any letter case, is not.
+void ExportWindowTest::typedLayerTheDesignDoesNotHaveIsFlagged() {
+    Fixture f;
+    f.WriteSettings(kQuietSettings);
+    f.Pcb();
+    f.Start();
+    auto* box = f.Find<QComboBox>("IDFLayer");
+    QVERIFY(!box->property("flagged").toBool());
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), "Silk Tpo");
+    QVERIFY(box->property("flagged").toBool());
+    QCOMPARE(box->toolTip(), QStringLiteral("The design has no layer named Silk Tpo"));
+    box->setEditText(QStringLiteral("silk top"));
+    QVERIFY(!box->property("flagged").toBool());
+    QCOMPARE(box->toolTip(), QStringLiteral("Component layer to Min (top) side components"));
 }
 
 int main(int argc, char** argv) {

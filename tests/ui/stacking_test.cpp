@@ -331,10 +331,9 @@ void StackingTest::previewAboveTheMainWindowInsideTheScreen() {
     problem = AwaitAbove(preview, window_.get());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
-    // Escape is a shortcut of the Preview window, which takes keys only once the window manager
-    // has made it the active window.
-    preview->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(preview));
+    // Escape is the Preview's own key: it reaches it once the window manager has made it active,
+    // which on a busy machine comes a moment after the raise.
+    QVERIFY(QTest::qWaitForWindowActive(preview, kDeadlineMs));
     QTest::keyClick(preview, Qt::Key_Escape);
     QTRY_VERIFY(!window_->Preview());
 }

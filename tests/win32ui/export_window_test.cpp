@@ -6,9 +6,11 @@
 #include "win32ui/export_window.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -17,6 +19,7 @@
 #include "served_design.h"
 #include "test_support.h"
 #include "win32ui/win32_text.h"
+#include "window/captions.h"
 
 namespace fs = std::filesystem;
 using namespace corvane;
@@ -33,7 +36,9 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 // A window over a program directory of its own, which also holds the design's output files.
 struct Fixture {
-    explicit Fixture(const char* settings, bool realBoxes = false)
+    // withHost: the served design plays the running host; without, no host is running and the
+    // offered snapshot dialog is cancelled.
+    explicit Fixture(const char* settings, bool realBoxes = false, bool withHost = true)
         : regional('.', base::DateTime{2026, 12, 13, 9, 5, 7}) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = fs::absolute(fs::path(::testing::TempDir()) / (std::string("win32ui-") + info->name()));
@@ -52,12 +57,25 @@ struct Fixture {
                                   std::regex_constants::format_first_only);
         snapshot = dir / "demo-board.json";
         WriteFile(snapshot, text);
-        served = std::make_unique<testing_support::ServedDesign>(snapshot);
-        host = served->Attach()();
+        if (withHost) {
+            served = std::make_unique<testing_support::ServedDesign>(snapshot);
+            host = served->Attach()();
+        }
 
         win32ui::WindowEnvironment env;
         env.programDirectory = dir.string();
         env.runningHost = host.get();
+        env.openDialog = [this](const base::FileDialogRequest& request) {
+            openDialogs.push_back(request.title);
+            return std::string();
+        };
+        env.pictureFolder = [this] { return dir.string(); };
+        env.findSvgViewer = [this] { return svgViewer; };
+        env.showPicture = [this](const std::wstring& picture, std::string& reason) {
+            shownPictures.push_back(win32ui::Utf8(picture));
+            reason = "the viewer failed";
+            return pictureShows;
+        };
         env.ui = realBoxes ? nullptr : &ui;
         env.regional = &regional;
         env.quitOnEnd = false;
@@ -120,6 +138,10 @@ struct Fixture {
     std::unique_ptr<ExportIdfWindow> window;
     std::wstring helpViewer;            // what the window finds as winhlp32.exe
     std::vector<std::string> started;   // the command lines it started
+    std::vector<std::string> openDialogs;    // titles of the open-file dialogs, each cancelled
+    std::wstring svgViewer = L"C:\\Viewer\\svg.exe";  // the program for .svg files; empty: none
+    bool pictureShows = true;
+    std::vector<std::string> shownPictures;  // the pictures handed to it
 };
 
 const char* const kSmall = "[Settings]\r\nAlwaysOnTop=0\r\nLargeFonts=0\r\n";
@@ -330,6 +352,240 @@ TEST(Win32Window, ExportEqualsTheCommandLineByteForByte) {
     f.Click(win32ui::kIdStartProcessing);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadFile(files[i]), expected[i]) << files[i];
     EXPECT_TRUE(IsWindowVisible(f.Control(win32ui::kIdPreview)));
+}
+
+
+// What a text needs in a control's own font: the widest line and the height, wrapped at wrapWidth
+// when flags ask for it.
+SIZE TextExtent(HWND control, const std::wstring& text, LONG wrapWidth, UINT flags) {
+    HDC dc = GetDC(control);
+    HGDIOBJ before = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT needs{0, 0, wrapWidth, 0};
+    DrawTextW(dc, text.c_str(), -1, &needs, DT_CALCRECT | flags);
+    SelectObject(dc, before);
+    ReleaseDC(control, dc);
+    return {needs.right, needs.bottom};
+}
+
+// The visible controls of a window whose text does not fit them, or that reach past the window's
+// client area (the Large Fonts notice, which lies there on purpose, aside). Paths in read-only
+// fields show their end by design and are not measured.
+std::vector<std::string> TextProblems(HWND window) {
+    std::vector<std::string> problems;
+    RECT client{};
+    GetClientRect(window, &client);
+    for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c) || GetDlgCtrlID(c) == win32ui::kIdLargeFontsLabel) continue;
+        wchar_t cls[32] = {};
+        GetClassNameW(c, cls, 32);
+        const std::wstring kind = cls;
+        const std::string text = win32ui::WindowText(c);
+        const std::wstring wide = win32ui::Wide(text);
+        const LONG_PTR style = GetWindowLongPtrW(c, GWL_STYLE);
+        RECT room{}, placed{};
+        GetClientRect(c, &room);
+        GetWindowRect(c, &placed);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&placed), 2);
+        if (placed.right > client.right || placed.bottom > client.bottom)
+            problems.push_back("\"" + text + "\" reaches past the window");
+        LONG need = 0, height = 0;
+        if (kind == L"Button") {
+            const LONG_PTR type = style & BS_TYPEMASK;
+            const SIZE size = TextExtent(c, wide, 0, DT_SINGLELINE);
+            if (type == BS_GROUPBOX) need = size.cx + 12;
+            else if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) need = size.cx + 8;
+            else need = size.cx + GetSystemMetrics(SM_CXMENUCHECK) + 4;
+            height = size.cy;
+        } else if (kind == L"Static") {
+            if ((style & SS_TYPEMASK) > SS_RIGHT) continue;
+            const SIZE size = TextExtent(c, wide, room.right, DT_WORDBREAK | ((style & SS_NOPREFIX) ? DT_NOPREFIX : 0));
+            need = size.cx;
+            height = size.cy;
+        } else if (kind == L"Edit" || kind == L"ComboBox") {
+            HWND edit = kind == L"Edit" ? c : FindWindowExW(c, nullptr, L"Edit", nullptr);
+            if (!edit || (style & ES_READONLY)) continue;
+            GetClientRect(edit, &room);
+            const DWORD margins = static_cast<DWORD>(SendMessageW(edit, EM_GETMARGINS, 0, 0));
+            need = TextExtent(edit, wide, 0, DT_SINGLELINE | DT_NOPREFIX).cx + LOWORD(margins) + HIWORD(margins);
+        } else {
+            continue;
+        }
+        if (need > room.right || height > room.bottom)
+            problems.push_back("\"" + text + "\" needs " + std::to_string(need) + "x" + std::to_string(height) + ", has " +
+                               std::to_string(room.right) + "x" + std::to_string(room.bottom));
+    }
+    return problems;
+}
+
+// Every caption and field text fits its control, in the small window and the large one, in the
+// main window and in Options, About and the information window; nothing reaches past a window.
+TEST(Win32Window, EveryTextFitsAtNormalAndLargeFonts) {
+    for (const char* settings : {kSmall, kLargeOnTop}) {
+        SCOPED_TRACE(settings);
+        Fixture f(settings);
+        f.Click(win32ui::kIdStartProcessing);  // the status line says what was written, where
+        EXPECT_EQ(f.Text(win32ui::kIdStatus).rfind("Written at 09:05:07: demo-board.emn, ", 0), 0u)
+            << f.Text(win32ui::kIdStatus);
+        f.Click(win32ui::kIdChkExcludeNames);  // the stems keep their texts, disabled or not
+        EXPECT_EQ(TextProblems(f.window->Handle()), std::vector<std::string>{});
+        f.Click(win32ui::kIdOptions);
+        EXPECT_EQ(TextProblems(f.window->Sub(SubWindow::Options)), std::vector<std::string>{});
+        f.Click(win32ui::kIdSubClose, f.window->Sub(SubWindow::Options));
+        f.Click(win32ui::kIdAbout);
+        SendMessageW(f.window->Sub(SubWindow::About), WM_COMMAND, MAKEWPARAM(win32ui::kIdNotice, STN_CLICKED), 0);
+        EXPECT_EQ(TextProblems(f.window->Sub(SubWindow::About)), std::vector<std::string>{});
+        EXPECT_EQ(TextProblems(f.window->Sub(SubWindow::Info)), std::vector<std::string>{});
+    }
+}
+
+// A file dropped from the desktop, as WM_DROPFILES brings it.
+void Drop(HWND window, const fs::path& file) {
+    const std::wstring path = file.wstring();
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), path.c_str(), path.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);  // the window frees it
+}
+
+// No running host and the offered dialog cancelled: the window keeps "Open snapshot..." with the
+// focus on it and takes a dropped snapshot; once the design is open, both are gone.
+TEST(Win32Window, WithoutAHostASnapshotCanStillBeOpened) {
+    Fixture f(kSmall, false, false);
+    HWND main = f.window->Handle();
+    EXPECT_EQ(f.openDialogs, std::vector<std::string>{"Open design snapshot..."});
+    EXPECT_FALSE(IsWindowEnabled(f.Control(win32ui::kIdStartProcessing)));
+    EXPECT_TRUE(IsWindowVisible(f.Control(win32ui::kIdOpenSnapshot)));
+    EXPECT_EQ(GetFocus(), f.Control(win32ui::kIdOpenSnapshot));
+    EXPECT_TRUE(GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    EXPECT_EQ(f.Text(win32ui::kIdStatus).rfind("No PCB design is open", 0), 0u);
+
+    Drop(main, f.snapshot);
+    f.Pump();
+    EXPECT_TRUE(IsWindowEnabled(f.Control(win32ui::kIdStartProcessing)));
+    EXPECT_FALSE(IsWindowVisible(f.Control(win32ui::kIdOpenSnapshot)));
+    EXPECT_FALSE(GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    EXPECT_EQ(GetFocus(), f.Control(win32ui::kIdStartProcessing));
+    EXPECT_EQ(f.Text(win32ui::kIdIDFDesignFile), (f.dir / "demo-board.emn").string());
+    // The output names are chosen with Browse, not typed.
+    for (int id : {win32ui::kIdIDFDesignFile, win32ui::kIdIDFLibraryFile, win32ui::kIdReportFileName})
+        EXPECT_TRUE(GetWindowLongPtrW(f.Control(id), GWL_STYLE) & ES_READONLY) << id;
+}
+
+// The keys as the program's message loop hands them over: Alt and a letter on every button and box,
+// Escape and Enter in the sub-windows; the first focus is on "Start Processing".
+TEST(Win32Window, KeysReachEveryButtonAndCloseTheSubWindows) {
+    Fixture f(kSmall);
+    EXPECT_EQ(GetFocus(), f.Control(win32ui::kIdStartProcessing));
+    const auto key = [&](UINT message, WPARAM code) {
+        MSG msg{GetFocus(), message, code, message == WM_SYSCHAR ? LPARAM{1} << 29 : 0, 0, {}};
+        if (!f.window->PreTranslate(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        f.Pump();
+    };
+    key(WM_KEYDOWN, VK_RETURN);  // the export runs
+    EXPECT_EQ(f.Text(win32ui::kIdStatus).rfind("Written at ", 0), 0u) << f.Text(win32ui::kIdStatus);
+    key(WM_SYSCHAR, 'o');
+    ASSERT_TRUE(f.Visible(SubWindow::Options));
+    key(WM_SYSCHAR, 'l');  // "Large Fonts"
+    EXPECT_EQ(SendMessageW(GetDlgItem(f.window->Sub(SubWindow::Options), win32ui::kIdLargeFonts), BM_GETCHECK, 0, 0),
+              BST_CHECKED);
+    key(WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_FALSE(f.Visible(SubWindow::Options));
+    EXPECT_TRUE(IsWindowEnabled(f.window->Handle()));
+    key(WM_SYSCHAR, 'a');
+    ASSERT_TRUE(f.Visible(SubWindow::About));
+    key(WM_KEYDOWN, VK_RETURN);  // "Close" is the default
+    EXPECT_FALSE(f.Visible(SubWindow::About));
+    key(WM_SYSCHAR, 'n');  // "Name stems"
+    EXPECT_FALSE(f.Checked(win32ui::kIdChkExcludeNames));
+    EXPECT_FALSE(IsWindowEnabled(f.Control(win32ui::kIdExclusion1)));
+
+    // Every button and box of the three windows has its key.
+    f.Click(win32ui::kIdOptions);
+    f.Click(win32ui::kIdSubClose, f.window->Sub(SubWindow::Options));
+    f.Click(win32ui::kIdAbout);
+    for (HWND window : {f.window->Handle(), f.window->Sub(SubWindow::Options), f.window->Sub(SubWindow::About)}) {
+        for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            wchar_t cls[16] = {};
+            GetClassNameW(c, cls, 16);
+            const LONG_PTR type = GetWindowLongPtrW(c, GWL_STYLE) & BS_TYPEMASK;
+            const int id = GetDlgCtrlID(c);
+            // The option buttons of the units: every letter of theirs is taken, and the arrows move between them.
+            if (std::wstring(cls) != L"Button" || type == BS_GROUPBOX || (id >= win32ui::kIdUnit0 && id < win32ui::kIdUnit0 + 4))
+                continue;
+            EXPECT_NE(window::AccessKey(win32ui::WindowText(c)), 0) << win32ui::WindowText(c);
+        }
+    }
+}
+
+// Each export's picture goes to the viewer under a name of its own; without a viewer for SVG
+// pictures, or when it fails, the window says so and where the picture is.
+TEST(Win32Window, PreviewPicturesNeverReplaceEachOther) {
+    Fixture f(kSmall);
+    f.Click(win32ui::kIdStartProcessing);
+    f.Click(win32ui::kIdPreview);
+    const std::string first = f.window->PicturePath();
+    EXPECT_EQ(first, (f.dir / "demo-board preview.svg").string());
+    f.Click(win32ui::kIdPreview);  // the same export: the same picture
+    EXPECT_EQ(f.shownPictures, (std::vector<std::string>{first, first}));
+    EXPECT_TRUE(f.ui.messages.empty());
+
+    f.ui.answers = {base::MsgResult::Yes, base::MsgResult::Yes, base::MsgResult::Yes};
+    f.Click(win32ui::kIdStartProcessing);
+    f.ui.messages.clear();
+    f.svgViewer.clear();
+    f.Click(win32ui::kIdPreview);
+    const std::string second = f.window->PicturePath();
+    EXPECT_EQ(second, (f.dir / "demo-board preview 2.svg").string());
+    EXPECT_TRUE(fs::exists(first) && fs::exists(second));
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].text,
+              "No program on this computer shows SVG pictures, so the preview cannot be shown. The picture is saved as " +
+                  second);
+
+    f.svgViewer = L"C:\\Viewer\\svg.exe";
+    f.pictureShows = false;
+    f.Click(win32ui::kIdPreview);
+    ASSERT_EQ(f.ui.messages.size(), 2u);
+    EXPECT_EQ(f.ui.messages[1].text, "C:\\Viewer\\svg.exe could not show the picture " + second + ": the viewer failed");
+}
+
+// A layer name typed in the Min list that the design does not have is flagged there: its tip says so.
+TEST(Win32Window, TypedLayerTheDesignDoesNotHaveIsFlagged) {
+    Fixture f(kSmall);
+    HWND combo = f.Control(win32ui::kIdIDFLayer);
+    HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr);
+    ASSERT_TRUE(edit);
+    const auto tip = [&] {
+        wchar_t text[256] = {};
+        TTTOOLINFOW info{};
+        info.cbSize = sizeof(info);
+        info.hwnd = f.window->Handle();
+        info.uId = reinterpret_cast<UINT_PTR>(combo);
+        info.lpszText = text;
+        HWND tooltip = nullptr;
+        for (HWND w = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); w;
+             w = FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr))
+            if (GetWindow(w, GW_OWNER) == f.window->Handle()) tooltip = w;
+        SendMessageW(tooltip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&info));
+        return win32ui::Utf8(text);
+    };
+    // Typed as the keyboard types: the field's text replaced character by character.
+    const auto type = [&](const std::wstring& text) {
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        for (wchar_t c : text) SendMessageW(edit, WM_CHAR, c, 1);
+        f.Pump();
+    };
+    type(L"Nowhere");
+    EXPECT_EQ(f.window->Model().Options().IDFLayer, "Nowhere");
+    EXPECT_EQ(tip(), "The design has no layer named Nowhere");
+    type(L"assembly top");
+    EXPECT_EQ(tip(), "Component layer to Min (top) side components");
 }
 
 }  // namespace

@@ -6,11 +6,15 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
 
+#include "design/memory_design.h"
 #include "test_support.h"
+#include "window/captions.h"
+#include "window/help_command.h"
 #include "window/main_window_model.h"
 
 using namespace corvane;
@@ -38,9 +42,9 @@ public:
     void ShowOptionValue(window::OptionBox box, int16_t value) override { optionValues[box] = value; }
     void ShowProgress(int percent) override { progress.push_back(percent); }
     void ShowWaitPointer(bool wait) override { waits.push_back(wait); }
-    bool StartHelpViewer(int topic) override {
+    window::HelpStart StartHelpViewer(int topic) override {
         helpTopics.push_back(topic);
-        return helpStarts;
+        return helpStart;
     }
     std::string OpenFileDialog(const base::FileDialogRequest& request) override {
         openDialogs.push_back(request);
@@ -54,6 +58,10 @@ public:
     void OpenPreview(const std::string& board, const std::string& library) override {
         previews.push_back(board + "|" + library);
     }
+    void ShowStatus(const std::string& text) override { status = text; }
+    void ShowSnapshotOffer(bool offered) override { offer = offered; }
+    void ShowFocus(window::Control control) override { focus.push_back(control); }
+    void ShowFlag(Field field, const std::string& reason) override { flags[field] = reason; }
 
     std::map<Field, std::string> texts;
     std::map<Field, std::vector<std::string>> lists;
@@ -68,12 +76,16 @@ public:
     std::vector<int> progress;
     std::vector<bool> waits;
     std::vector<int> helpTopics;
-    bool helpStarts = true;
+    window::HelpStart helpStart{true, "", ""};
     std::vector<base::FileDialogRequest> openDialogs;
     std::deque<std::string> openAnswers;
     int ended = 0;
     bool previewShown = false;
     std::vector<std::string> previews;
+    std::string status;
+    bool offer = false;
+    std::vector<window::Control> focus;
+    std::map<Field, std::string> flags;
 };
 
 // A snapshot of a PCB design whose components all get generated shapes (their only outline is
@@ -267,7 +279,8 @@ TEST_F(WindowModelTest, OpenDesignSnapshotWhenNoHostIsReached) {
     } rows[] = {
         {"no snapshot, cancelled", "", "", true, {"Cadstar OLE Server Not Found"}, false},
         {"no snapshot, one chosen", "", Path("chosen.json"), true, {"Cadstar OLE Server Not Found"}, true},
-        {"a missing snapshot", Path("missing.json"), Path("chosen.json"), true, {"Cadstar OLE Server Not Found"}, true},
+        // A mistyped name is said as such, not as a host that is not running, and another is offered.
+        {"a missing snapshot", Path("missing.json"), Path("chosen.json"), true, {"Corvane Cadstar-IDF Translator"}, true},
         {"a broken one chosen", "", Path("broken.json"), true,
          {"Cadstar OLE Server Not Found", "Corvane Cadstar-IDF Translator"}, false},
         {"a broken snapshot given", Path("broken.json"), "", false, {"Corvane Cadstar-IDF Translator"}, false},
@@ -299,10 +312,21 @@ TEST_F(WindowModelTest, OpenDesignSnapshotWhenNoHostIsReached) {
             EXPECT_EQ(view.lists[Field::IDFLayer], (std::vector<std::string>{"Assembly Top", "Silk Top"}));
             EXPECT_EQ(view.texts[Field::IDFLayer], "Silk Top");
         }
-        if (!row.titles.empty() && row.titles.back() == base::kAppTitle) {  // the loader's message names the file
+        if (!row.titles.empty() && row.titles.back() == base::kAppTitle) {  // the message names the file
             const std::string& named = row.given.empty() ? row.chosen : row.given;
-            EXPECT_EQ(ui.messages.back().text.rfind(named, 0), 0u) << ui.messages.back().text;
+            const std::string& text = ui.messages.back().text;
+            std::error_code ec;
+            if (std::filesystem::status(named, ec).type() != std::filesystem::file_type::not_found)
+                EXPECT_EQ(text.rfind(named, 0), 0u) << text;
+            else EXPECT_EQ(text, "The design snapshot was not found: " + named);
         }
+        // No dead end: until a PCB design is open the window keeps offering a snapshot, and the
+        // focus goes to where the user goes on.
+        EXPECT_EQ(m.SnapshotOffered(), !row.startEnabled);
+        EXPECT_EQ(view.offer, !row.startEnabled);
+        EXPECT_EQ(view.status, row.startEnabled ? "Design snapshot: " + Path("chosen.json") : window::kNoDesignStatus);
+        ASSERT_FALSE(view.focus.empty());
+        EXPECT_EQ(view.focus.back(), row.startEnabled ? window::Control::cmdStartProcessing : window::Control::cmdOpenSnapshot);
     }
 }
 
@@ -358,12 +382,27 @@ TEST_F(WindowModelTest, OptionsShowTheSettingsAndLargeFontsClearsAlwaysOnTop) {
     m.AboutHelpKeyPressed();
     m.HelpClicked();
     EXPECT_EQ(view.helpTopics, (std::vector<int>{11, 12, 1, 13}));
-    view.helpStarts = false;
-    ui.messages.clear();
-    m.HelpKeyPressed();
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "An error occurred trying to open the Help file");
-    EXPECT_EQ(ui.messages[0].title, "File Error");
+    // Help that cannot start says what was tried: where the page was looked for, or what would not
+    // start and why.
+    std::string places;
+    for (const std::string& place : window::HelpPagePlaces(dir.string())) places += "\r" + place;
+    const struct {
+        window::HelpStart start;
+        std::string text;
+    } failures[] = {
+        {{false, "", ""}, "An error occurred trying to open the Help file\rThe help page help.html is in none of these places:" + places},
+        {{false, "/doc/help.html", "no program opens .html files"},
+         "An error occurred trying to open the Help file\r/doc/help.html: no program opens .html files"},
+        {{false, "C:\\Windows\\winhlp32.exe", ""}, "An error occurred trying to open the Help file\rC:\\Windows\\winhlp32.exe"},
+    };
+    for (const auto& failure : failures) {
+        view.helpStart = failure.start;
+        ui.messages.clear();
+        m.HelpKeyPressed();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, failure.text);
+        EXPECT_EQ(ui.messages[0].title, "File Error");
+    }
 }
 
 TEST(CompleteSaveRequest, ResolvesTheHeldNameAndGivesTheFileKindsExtension) {
@@ -557,6 +596,8 @@ TEST_F(WindowModelTest, ForeignDesignFolderPutsTheDefaultNamesBesideTheSnapshot)
         EXPECT_EQ(preferred(m.HeldFileNames().LibraryFileName), in("board.emp"));
         EXPECT_EQ(preferred(m.HeldFileNames().ReportFileName), in("board.irp"));
         EXPECT_EQ(preferred(view.texts[Field::IDFDesignFile]), in("board.emn"));
+        // The report field shows where the report goes, moved beside the snapshot with the others.
+        EXPECT_EQ(preferred(view.texts[Field::txtExportIDFReportFileName]), in("board.irp"));
         m.StartProcessing();
         EXPECT_TRUE(std::filesystem::exists(in("board.emn")));
         EXPECT_TRUE(m.PreviewAvailable());
@@ -640,6 +681,182 @@ TEST_F(WindowModelTest, CancelOrARefusedNameLeavesTheGoodFilesAsTheyAre) {
         EXPECT_EQ(after, before);
         EXPECT_FALSE(m.PreviewAvailable());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// No dead ends: while no PCB design is open a snapshot can be opened, by the button or by dropping a
+// .json file on the window, and one without a PCB design keeps the offer. Once a design is open
+// nothing changes: there is no later reconnection.
+TEST_F(WindowModelTest, SnapshotOfferStaysUntilAPcbDesignIsOpen) {
+    std::string notPcb = Snapshot(Path("other.pcb"), 1);
+    notPcb.replace(notPcb.find("\"type\": 1"), 9, "\"type\": 2");
+    Write("other.json", notPcb);
+    Write("chosen.json", Snapshot(Path("chosen.pcb"), 2));
+    Write("broken.json", "{\"design\": ");
+    window::MainWindowModel& m = Start();  // no host, and the dialog offered at start cancelled
+    ASSERT_TRUE(m.SnapshotOffered());
+    m.TextChanged(Field::IDFSyntax, "3.0");  // a choice made meanwhile, which the design keeps
+    view.texts[Field::IDFSyntax] = "3.0";    // as the field shows it
+
+    for (const auto& [path, accepted] : {std::pair{Path("board.json"), true}, {Path("BOARD.JSON"), true},
+                                         {Path("board.emn"), false}, {Path("json"), false}})
+        EXPECT_EQ(m.AcceptsDrop(path), accepted) << path;
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> titles;
+        bool designOpen;
+    } steps[] = {
+        {"a broken snapshot dropped", [&] { m.SnapshotDropped(Path("broken.json")); }, {base::kAppTitle}, false},
+        {"a file of another kind dropped", [&] { m.SnapshotDropped(Path("board.emn")); }, {}, false},
+        {"a design that is not a PCB", [&] { m.SnapshotDropped(Path("other.json")); }, {"Check Cadstar"}, false},
+        {"the dialog cancelled", [&] { m.OpenSnapshotClicked(); }, {}, false},
+        {"a PCB design chosen", [&] {
+             view.openAnswers = {Path("chosen.json")};
+             m.OpenSnapshotClicked();
+         }, {}, true},
+        // From here on the open design stays.
+        {"the button once a design is open", [&] { m.OpenSnapshotClicked(); }, {}, true},
+        {"a drop once a design is open", [&] { m.SnapshotDropped(Path("other.json")); }, {}, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ui.messages.clear();
+        view.openDialogs.clear();
+        step.act();
+        EXPECT_EQ(Titles(), step.titles);
+        EXPECT_EQ(m.StartEnabled(), step.designOpen);
+        EXPECT_EQ(view.enabled[window::Control::cmdStartProcessing], step.designOpen);
+        EXPECT_EQ(view.offer, !step.designOpen);
+        EXPECT_EQ(m.AcceptsDrop(Path("board.json")), !step.designOpen);
+        EXPECT_EQ(view.status, step.designOpen ? "Design snapshot: " + Path("chosen.json") : window::kNoDesignStatus);
+    }
+    EXPECT_EQ(view.focus.back(), window::Control::cmdStartProcessing);
+    EXPECT_EQ(m.HeldFileNames().BoardFileName, Path("chosen.emn"));
+    EXPECT_EQ(view.texts[Field::txtExportIDFReportFileName], Path("chosen.irp"));
+    EXPECT_EQ(view.lists[Field::IDFLayer], (std::vector<std::string>{"Assembly Top", "Silk Top"}));
+    EXPECT_EQ(view.texts[Field::IDFSyntax], "3.0");
+    EXPECT_EQ(m.Options().IDFSyntax, "3.0");
+    m.StartProcessing();
+    EXPECT_TRUE(m.PreviewAvailable());
+    EXPECT_TRUE(std::filesystem::exists(Path("chosen.emn")));
+}
+
+// A running host that was reached stays the design source, with or without a PCB design; the status
+// line then says where the way on lies.
+TEST_F(WindowModelTest, RunningHostIsNeverReplaced) {
+    design::memory::MemApplication host;
+    host.design = std::make_unique<design::memory::MemDesign>();
+    host.design->name = "C:\\pcb\\board.sch";
+    host.design->type = 2;
+    window::MainWindowModel& m = Start({&host, ""});
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Check Cadstar"}));
+    EXPECT_TRUE(view.openDialogs.empty());
+    EXPECT_FALSE(m.SnapshotOffered());
+    EXPECT_FALSE(view.offer);
+    EXPECT_FALSE(m.AcceptsDrop(Path("board.json")));
+    EXPECT_EQ(view.status, "No PCB design is open in Cadstar: load one there, then start the translator again.");
+}
+
+// An export that ends says so on the status line: what was written and where, or that it stopped.
+TEST_F(WindowModelTest, StatusLineSaysWhatTheExportWroteAndWhere) {
+    window::MainWindowModel& m = StartWithDesign();
+    m.StartProcessing();
+    EXPECT_EQ(view.status, "Written at 09:05:07: board.emn, board.emp, board.irp in " + dir.string());
+    EXPECT_EQ(m.FinishedExports(), 1);
+
+    // Files in folders of their own are named whole; Browse chose them.
+    std::filesystem::create_directories(dir / "lib");
+    std::filesystem::create_directories(dir / "rep");
+    ui.dialogAnswers = {Path("lib/parts.emp"), Path("rep/run.irp")};
+    m.BrowseLibraryFile();
+    m.BrowseReportFile();
+    ASSERT_EQ(ui.dialogs.size(), 2u);
+    EXPECT_EQ(ui.dialogs[1].title, "Select or type Report file name");
+    EXPECT_EQ(ui.dialogs[1].filter, "Report files (*.irp) |*.irp");
+    EXPECT_EQ(ui.dialogs[1].defaultExtension, ".irp");
+    EXPECT_EQ(view.texts[Field::txtExportIDFReportFileName], Path("rep/run.irp"));
+    ui.answers = {base::MsgResult::Yes};  // the board file is there from the first run
+    m.StartProcessing();
+    // Named as the system writes paths: "\\" between the folders on Windows.
+    EXPECT_EQ(view.status, "Written at 09:05:07: " + Path("board.emn") + ", " + (dir / "lib" / "parts.emp").string() +
+                               ", " + (dir / "rep" / "run.irp").string());
+    EXPECT_TRUE(std::filesystem::exists(Path("rep/run.irp")));
+
+    // Stopped: cancelled at the first question's dialog.
+    ui.answers = {base::MsgResult::No};
+    m.StartProcessing();
+    EXPECT_EQ(view.status, "The export stopped at 09:05:07; its message said what is on disk.");
+    EXPECT_EQ(m.FinishedExports(), 2);
+}
+
+// A layer name typed in the Min or Max list that the design does not have is flagged there, in
+// whatever letter case the design writes it; nothing is flagged before a design is open.
+TEST_F(WindowModelTest, TypedLayerTheDesignDoesNotHaveIsFlagged) {
+    window::MainWindowModel& none = Start();
+    none.TextChanged(Field::IDFLayer, "Nowhere");
+    EXPECT_EQ(view.flags[Field::IDFLayer], "");
+
+    window::MainWindowModel& m = StartWithDesign();
+    EXPECT_EQ(view.flags[Field::IDFLayer], "");
+    const struct {
+        Field field;
+        const char* typed;
+        std::string flag;
+    } rows[] = {
+        {Field::IDFLayer, "Assembly Top", ""},
+        {Field::IDFLayer, "silk top", ""},
+        {Field::IDFLayer, "Board", ""},  // a layer of the design, though of another kind
+        {Field::IDFLayer, "Silk Tpo", "The design has no layer named Silk Tpo"},
+        {Field::IDFLayer, "", ""},
+        {Field::BotIDFLayer, "Assembly Bottom", "The design has no layer named Assembly Bottom"},
+        {Field::BotIDFLayer, "ASSEMBLY TOP", ""},
+    };
+    for (const auto& row : rows) {
+        m.TextChanged(row.field, row.typed);
+        EXPECT_EQ(view.flags[row.field], row.flag) << row.typed;
+    }
+}
+
+// Each window's access keys are its own: one per caption, none used twice in a window.
+TEST(Captions, EveryCaptionHasAnAccessKeyOfItsOwn) {
+    std::map<std::pair<window::CaptionWindow, char>, std::string> seen;
+    for (const window::Caption& caption : window::Captions()) {
+        const char key = window::AccessKey(caption.text);
+        EXPECT_NE(key, 0) << caption.name;
+        const auto [at, inserted] = seen.emplace(std::pair{caption.window, key}, std::string(caption.name));
+        EXPECT_TRUE(inserted) << caption.name << " and " << at->second << " share Alt+" << key;
+    }
+    EXPECT_EQ(window::PlainText("Single Pin Comp's &to Holes"), "Single Pin Comp's to Holes");
+    EXPECT_EQ(window::PlainText("R&&D"), "R&D");
+    EXPECT_EQ(window::AccessKey("R&&D"), 0);
+    EXPECT_EQ(window::CaptionText(window::CaptionWindow::Main, "cmdStartProcessing"), "&Start Processing");
+    EXPECT_THROW(window::CaptionText(window::CaptionWindow::About, "cmdStartProcessing"), std::out_of_range);
+}
+
+// The status line leaves out the middle of what does not fit, between characters, never more than
+// needed.
+TEST(FitText, LeavesOutTheMiddleOfWhatDoesNotFit) {
+    const auto within = [](size_t bytes) { return [bytes](const std::string& text) { return text.size() <= bytes; }; };
+    EXPECT_EQ(window::FitText("Written in /home/pcb", within(40)), "Written in /home/pcb");
+    EXPECT_EQ(window::FitText("Written in /home/pcb", within(15)), "Writte\u2026me/pcb");
+    // "é" is two bytes: whole characters go, never a part of one.
+    EXPECT_EQ(window::FitText("ab\u00e9\u00e9cd", within(7)), "ab\u2026cd");
+    EXPECT_EQ(window::FitText("abcdef", within(0)), "\u2026");
+}
+
+// Each export's picture gets a name no file has yet.
+TEST_F(WindowModelTest, EveryPictureGetsANameOfItsOwn) {
+    const std::string board = Path("out/demo-board.emn");
+    EXPECT_EQ(window::NewPicturePath(dir.string(), board), Path("demo-board preview.svg"));
+    Write("demo-board preview.svg", "<svg/>");
+    Write("demo-board preview 2.svg", "<svg/>");
+    EXPECT_EQ(window::NewPicturePath(dir.string(), board), Path("demo-board preview 3.svg"));
+    EXPECT_EQ(window::NewPicturePath(dir.string(), ""), Path("board preview.svg"));
 }
 
 }  // namespace

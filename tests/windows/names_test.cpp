@@ -204,9 +204,15 @@ public:
     void ShowOptionValue(window::OptionBox, int16_t) override {}
     void ShowProgress(int) override {}
     void ShowWaitPointer(bool) override {}
-    bool StartHelpViewer(int) override { return false; }
+    window::HelpStart StartHelpViewer(int) override { return {}; }
     std::string OpenFileDialog(const base::FileDialogRequest&) override { return openAnswer; }
     void EndProgram() override {}
+    void ShowPreviewAvailable(bool) override {}
+    void OpenPreview(const std::string&, const std::string&) override {}
+    void ShowStatus(const std::string&) override {}
+    void ShowSnapshotOffer(bool) override {}
+    void ShowFocus(window::Control) override {}
+    void ShowFlag(window::Field, const std::string&) override {}
 
     std::map<int, std::string> fields;
     std::string openAnswer;  // the name the Open dialog gives; empty: cancelled
