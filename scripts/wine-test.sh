@@ -54,7 +54,22 @@ ctest --output-on-failure -E '^win32ui_tests$' "$@" || status=$?
 # wineserver of its own. Without Xvfb it counts as skipped.
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w >/dev/null 2>&1 || true
-window_tests() { ctest --output-on-failure "$@" -R '^win32ui_tests$'; }
+# Wine on a display it has just met now and then ends the program before it starts, with no word:
+# a run in which the test program printed nothing is run once more. A test that ran and failed is
+# not.
+window_tests() {
+  local log status
+  log=$(mktemp)
+  ctest --output-on-failure "$@" -R '^win32ui_tests$' 2>&1 | tee "$log"
+  status=${PIPESTATUS[0]}
+  if [ "$status" != 0 ] && [ "$status" != 77 ] && ! grep -q '\[==========\]' "$log"; then
+    echo "win32ui_tests: the test program did not start under Wine; once more"
+    ctest --output-on-failure "$@" -R '^win32ui_tests$'
+    status=$?
+  fi
+  rm -f "$log"
+  return "$status"
+}
 export -f window_tests
 x_status=0
 "$root/scripts/with-x-server.sh" --screen 1024x768x24 bash -c 'window_tests "$@"' window_tests "$@" || x_status=$?

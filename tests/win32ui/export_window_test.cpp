@@ -487,6 +487,16 @@ TEST(Win32Window, KeysReachEveryButtonAndCloseTheSubWindows) {
         }
         f.Pump();
     };
+    // The main window gets the focus back once the system has activated it again, which under
+    // Wine comes a moment after a sub-window is gone; a key before that reaches no control of it.
+    const auto focusBack = [&] {
+        for (int i = 0; i < 200; ++i) {
+            const HWND focus = GetFocus();
+            if (focus && (focus == f.window->Handle() || IsChild(f.window->Handle(), focus))) return;
+            Sleep(10);
+            f.Pump();
+        }
+    };
     key(WM_KEYDOWN, VK_RETURN);  // the export runs
     EXPECT_EQ(f.Text(win32ui::kIdStatus).rfind("Written at ", 0), 0u) << f.Text(win32ui::kIdStatus);
     key(WM_SYSCHAR, 'o');
@@ -497,10 +507,12 @@ TEST(Win32Window, KeysReachEveryButtonAndCloseTheSubWindows) {
     key(WM_KEYDOWN, VK_ESCAPE);
     EXPECT_FALSE(f.Visible(SubWindow::Options));
     EXPECT_TRUE(IsWindowEnabled(f.window->Handle()));
+    focusBack();
     key(WM_SYSCHAR, 'a');
     ASSERT_TRUE(f.Visible(SubWindow::About));
     key(WM_KEYDOWN, VK_RETURN);  // "Close" is the default
     EXPECT_FALSE(f.Visible(SubWindow::About));
+    focusBack();
     key(WM_SYSCHAR, 'n');  // "Name stems"
     EXPECT_FALSE(f.Checked(win32ui::kIdChkExcludeNames));
     EXPECT_FALSE(IsWindowEnabled(f.Control(win32ui::kIdExclusion1)));
