@@ -208,7 +208,12 @@ void ExportIDF::BuildControls() {
     reportRow->addWidget(txtExportIDFReportFileName, 1);
     reportRow->addWidget(chkStrictIdf);
     reportRow->addWidget(chkOmitProperties);
-    filesGrid->addLayout(reportRow, 2, 1, 1, 2);
+    filesGrid->addLayout(reportRow, 2, 1, 1, 3);
+    // "3D model (STEP)" sits over them, after the library file's Browse button: the fixed window
+    // has no room for a third box beside them, nor for a row of its own.
+    chkStepModel = Box("chkStepModel", "3D model (STEP)",
+                       "Also write the board's 3D model as STEP, under the board file's name with .step");
+    filesGrid->addWidget(chkStepModel, 1, 3);
     filesGrid->setColumnStretch(1, 1);
 
     auto* output = Group("fraOutput", "Output ");

@@ -38,6 +38,7 @@ constexpr BoxId kBoxes[] = {
     {Box::chkExportIDFReport, kIdChkExportIDFReport},
     {Box::chkStrictIdf, kIdChkStrictIdf},
     {Box::chkOmitProperties, kIdChkOmitProperties},
+    {Box::chkStepModel, kIdChkStepModel},
 };
 
 void RegisterClasses(HINSTANCE instance, WNDPROC mainProc, WNDPROC subProc) {
@@ -168,11 +169,15 @@ void ExportIdfWindow::BuildControls() {
 
     Add(WC_BUTTONW, "File Names ", kGroup, -1, 10, 212, 360, 94);
     Add(WC_STATICW, "Design file", kLabel, -1, 16, 231, 58, 14);
-    Add(WC_EDITW, "", kEdit, kIdIDFDesignFile, 76, 228, 228, 20);
-    Add(WC_BUTTONW, "Browse", kButton, kIdBrowseDesign, 308, 227, 56, 22);
+    Add(WC_EDITW, "", kEdit, kIdIDFDesignFile, 76, 228, 102, 20);
+    Add(WC_BUTTONW, "Browse", kButton, kIdBrowseDesign, 182, 227, 56, 22);
     Add(WC_STATICW, "Library file", kLabel, -1, 16, 255, 58, 14);
-    Add(WC_EDITW, "", kEdit, kIdIDFLibraryFile, 76, 252, 228, 20);
-    Add(WC_BUTTONW, "Browse", kButton, kIdBrowseLibrary, 308, 251, 56, 22);
+    Add(WC_EDITW, "", kEdit, kIdIDFLibraryFile, 76, 252, 102, 20);
+    Add(WC_BUTTONW, "Browse", kButton, kIdBrowseLibrary, 182, 251, 56, 22);
+    // "3D model (STEP)" sits over the two boxes beside the report's name: the fixed window has no
+    // room for a third beside them.
+    Add(WC_BUTTONW, "3D model (STEP)", kCheck, kIdChkStepModel, 242, 254, 122, 16,
+        "Also write the board's 3D model as STEP, under the board file's name with .step");
     Add(WC_BUTTONW, "Report", kCheck, kIdChkExportIDFReport, 16, 279, 58, 16);
     Add(WC_EDITW, "", kEdit, kIdReportFileName, 76, 277, 94, 20);
     // "IDF strict" and "Omit property lines" sit beside the report's name, where the fixed window
