@@ -17,11 +17,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Exports the bundled sample design, says where the three files went, and draws the board file's
-# picture (demo-board.svg).
+# Exports the bundled sample design with its 3D model (demo-board.step), says where the files went,
+# and draws the board file's picture (demo-board.svg).
 demo: build
 	@mkdir -p $(DEMO_OUT)
-	@$(BUILD)/corvane-idf export examples/demo-board.json --out-dir $(DEMO_OUT) --overwrite
+	@$(BUILD)/corvane-idf export examples/demo-board.json --out-dir $(DEMO_OUT) --overwrite --step
 	@$(BUILD)/corvane-idf preview $(DEMO_OUT)/demo-board.emn -o $(DEMO_OUT)/demo-board.svg
 
 test: build

@@ -6,8 +6,8 @@
 #   - freecad-idf-check: FreeCAD 0.20's IDF importer, over the 3.0 exports written with
 #     --no-properties (FreeCAD stops at the first PROP line) and the 2.0 export (which has none);
 #   - the program's own check, over every export;
-#   - scripts/step-freecad-check.sh --if-installed, over the STEP model (corvane-idf step) of each
-#     design's 3.0 mm export.
+#   - scripts/step-freecad-check.sh --if-installed, over the STEP model each design's 3.0 mm export
+#     writes beside its files (--step).
 # A reader that is not installed is skipped, and the summary says so. Prints one line per run and a
 # summary; exit status 1 when any run failed, 0 otherwise (skipped runs included).
 #
@@ -69,7 +69,10 @@ for design in "${designs[@]}"; do
     set -- $variant
     label="$name IDF $1 $2"
     dir="$out/$name-$1-$2"
-    if ! export_design "$design" "$dir" --idf "$1" --units "$2"; then
+    # The 3.0 mm export also writes its 3D model, the board file's name with .step.
+    model=()
+    [ "$1 $2" = "3.0 mm" ] && model=(--step)
+    if ! export_design "$design" "$dir" --idf "$1" --units "$2" "${model[@]}"; then
       result export "$label" FAIL "$(tail -n 5 "$dir/log" | tr '\n' ' ')"
       continue
     fi
@@ -109,10 +112,10 @@ for design in "${designs[@]}"; do
     fi
 
     if [ "$1 $2" = "3.0 mm" ]; then
-      if text=$("$exe" step "$board" "$library" -o "$dir/$name.step" 2>&1); then
-        steps+=("$dir/$name.step")
+      if [ -f "${board%.*}.step" ]; then
+        steps+=("${board%.*}.step")
       else
-        result step "$label" FAIL "corvane-idf step: $(printf '%s\n' "$text" | tail -n 1)"
+        result step "$label" FAIL "export --step wrote no ${board%.*}.step"
       fi
     fi
   done

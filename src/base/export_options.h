@@ -62,6 +62,9 @@ struct ExportOptions {
     // "Omit property lines": no PROP line in the library file, strict or not (some IDF importers
     // stop at the first one).
     int16_t chkOmitProperties = 0;
+    // "3D model (STEP)": the run also writes the board's 3D model, made from the board and library
+    // files it has just written, as the board file's name with .step.
+    int16_t chkStepModel = 0;
 
     // Values of the settings file.
     std::string IDFHeightAttribName;
@@ -76,6 +79,7 @@ struct ExportOptions {
     // user's separator, and the header date as yyyy/mm/dd.
     bool ReplaceOutlineCommas() const { return FormatSelected(kFormatIdf) || Strict(); }
     bool Strict() const { return chkStrictIdf == 1; }
+    bool StepModel() const { return chkStepModel == 1; }
     // chkLocale: the placement, hole and library numbers with "." whatever the user's separator.
     bool ReplaceNumberCommas() const { return chkLocale == 1 || Strict(); }
 };

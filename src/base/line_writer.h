@@ -114,28 +114,34 @@ private:
 // The outputs of a run by what they hold, in the order in which a run that reaches its end puts
 // them in place: the board file last, since it is the file a reader opens first and the one that
 // names the others, so whoever finds a new board file finds the library and report it goes with.
-// A further output of the run takes its place before Board.
-enum class OutputRole { Library, Report, Board };
+// A further output of the run takes its place before Board: the 3D model, made from the files.
+enum class OutputRole { Library, Report, Step, Board };
 
 struct RunOutput {
     OutputRole role;
     LineWriter* channel;
 };
 
-// The three output files of a run by their channel numbers: board 2, library 3, report 4.
+// The output files of a run by their channel numbers: board 2, library 3, report 4, and the 3D
+// model, open only when the run writes one.
 struct OutputChannels {
     LineWriter board{ColumnStops::Guarded};
     LineWriter library{ColumnStops::Guarded};
     LineWriter report{ColumnStops::Wrap};
+    LineWriter step{ColumnStops::Wrap};
 
     void CloseAll() {
         board.Close();
         library.Close();
         report.Close();
+        step.Close();
     }
     // Every output of the run with its role, in channel order.
     std::vector<RunOutput> Outputs() {
-        return {{OutputRole::Board, &board}, {OutputRole::Library, &library}, {OutputRole::Report, &report}};
+        return {{OutputRole::Board, &board},
+                {OutputRole::Library, &library},
+                {OutputRole::Report, &report},
+                {OutputRole::Step, &step}};
     }
 };
 

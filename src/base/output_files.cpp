@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "base/file_output.h"
 #include "base/invalid_chars.h"
@@ -25,6 +27,7 @@ struct OutputNameRefused : std::runtime_error {
 const char* const kBoardRole = "Layout file";
 const char* const kLibraryRole = "Library file";
 const char* const kReportRole = "Report file";
+const char* const kStepRole = "STEP file";
 
 // The name with each control character shown as "?", so that a message can print it.
 std::string Printable(std::string name) {
@@ -43,6 +46,11 @@ struct ChoiceCancelled : SectionStop {
     ChoiceCancelled() : SectionStop("no file chosen") {}
 };
 
+// The 3D model's name, held from the board file's; none when the run writes no model.
+void FollowBoardFile(ExportContext& ctx) {
+    ctx.files.StepFileName = ctx.options.StepModel() ? StepFileNameFor(ctx.files.BoardFileName) : std::string();
+}
+
 // The choosing rule: an existing file is overwritten only when the user says so; otherwise the
 // save dialog gives a new name, and a cancelled dialog ends the run.
 void ChooseFile(ExportContext& ctx, const std::string& word, const std::string& title, const std::string& filter,
@@ -58,6 +66,8 @@ void ChooseFile(ExportContext& ctx, const std::string& word, const std::string& 
     std::string chosen = ctx.ui.SaveFileDialog(request);
     if (chosen.empty()) throw ChoiceCancelled();
     heldName = chosen;
+    // The 3D model follows the board file wherever the user puts it.
+    if (&heldName == &ctx.files.BoardFileName) FollowBoardFile(ctx);
     // A chosen name is checked as the given ones were, before anything is opened under it.
     const std::string problem = OutputNamesProblem(ctx);
     if (!problem.empty()) throw OutputNameRefused(problem);
@@ -121,6 +131,7 @@ void WriteReportOpening(ExportContext& ctx, const std::string& date) {
     out.Line("Cadstar design file   : " + ctx.Design().Name());
     out.Line("IDF Layout filename   : " + ctx.files.BoardFileName);
     out.Line("IDF Library filename  : " + ctx.files.LibraryFileName);
+    if (!ctx.files.StepFileName.empty()) out.Line("STEP model filename   : " + ctx.files.StepFileName);
     out.EndLine();
     for (const std::string& line : ctx.heldReportLines) out.Line(line);
     ctx.heldReportLines.clear();
@@ -132,10 +143,18 @@ bool IdfVersionNumber(const std::string& text, char separator, double& version) 
     return GeneralRead(text, '.', version) || GeneralRead(text, separator, version);
 }
 
+std::string StepFileNameFor(const std::string& boardFile) {
+    const size_t leaf = boardFile.find_last_of("/\\");
+    const size_t dot = boardFile.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (leaf == std::string::npos || dot > leaf + 1);
+    return (hasExtension ? boardFile.substr(0, dot) : boardFile) + ".step";
+}
+
 std::string OutputNamesProblem(const ExportContext& ctx) {
-    const std::pair<const char*, const std::string*> outputs[] = {{kBoardRole, &ctx.files.BoardFileName},
-                                                                    {kLibraryRole, &ctx.files.LibraryFileName},
-                                                                    {kReportRole, &ctx.files.ReportFileName}};
+    std::vector<std::pair<const char*, const std::string*>> outputs = {{kBoardRole, &ctx.files.BoardFileName},
+                                                                         {kLibraryRole, &ctx.files.LibraryFileName},
+                                                                         {kReportRole, &ctx.files.ReportFileName}};
+    if (!ctx.files.StepFileName.empty()) outputs.push_back({kStepRole, &ctx.files.StepFileName});
     for (const auto& [role, name] : outputs) {
         // A NUL would cut the name short and several outputs could land in one file.
         if (HoldsControlChar(*name))
@@ -145,8 +164,8 @@ std::string OutputNamesProblem(const ExportContext& ctx) {
         if (KindOfOutputPath(*name, error) == OutputPathKind::Folder)
             return std::string("The ") + role + " is a folder: " + *name;
     }
-    for (size_t i = 0; i < 3; ++i) {
-        for (size_t j = i + 1; j < 3; ++j) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        for (size_t j = i + 1; j < outputs.size(); ++j) {
             if (SameFile(*outputs[i].second, *outputs[j].second))
                 return std::string("The ") + outputs[i].first + " and the " + outputs[j].first +
                        " are the same file: " + *outputs[i].second;
@@ -211,8 +230,13 @@ void ChooseAndOpen(ExportContext& ctx) {
         WriteLibraryHeader(ctx, date);
         choose("Report file ", "Select or type Report file name", "Report files (*.irp) |*.irp",
                ctx.files.ReportFileName);
+        // The 3D model's question comes after the three of the IDF files; it is asked before the
+        // report is headed, which names the file the model goes to.
+        if (!ctx.files.StepFileName.empty())
+            choose("STEP file ", "Select STEP file for output", "STEP files (*.step) |*.step", ctx.files.StepFileName);
         OpenChannel(ctx.out.report, ctx.files.ReportFileName, fact);
         WriteReportOpening(ctx, date);
+        if (!ctx.files.StepFileName.empty()) OpenChannel(ctx.out.step, ctx.files.StepFileName, fact);
     });
     if (!opened) {
         ctx.run.ContinueExport = false;
@@ -225,6 +249,7 @@ void ChooseAndOpen(ExportContext& ctx) {
 
 void OpenOutputFiles(ExportContext& ctx) {
     ctx.out.CloseAll();
+    FollowBoardFile(ctx);
     // Every name is checked before any file is opened: no output may overwrite another or the
     // design's own file. A name chosen in a dialog on the way is checked the same way.
     try {

@@ -1,11 +1,16 @@
 #pragma once
-// Choosing, opening and heading the three output files.
+// Choosing, opening and heading the output files: the three IDF files and, when asked for, the 3D
+// model's.
 
 #include <string>
 
 #include "base/export_context.h"
 
 namespace corvane::base {
+
+// The 3D model's file for a board file: its name with .step in place of its extension ("demo.emn"
+// gives "demo.step"), or with .step added where it has none.
+std::string StepFileNameFor(const std::string& boardFile);
 
 // Makes sure each output file may be written (overwrite question, save dialog), opens the board,
 // library and report files beside their targets and writes their opening lines. Clears
@@ -14,7 +19,7 @@ namespace corvane::base {
 void OpenOutputFiles(base::ExportContext& ctx);
 
 // Why the held output names cannot be used, or empty when they can: a name holding a control
-// character, a name that is a folder, or two of the three outputs (or an output and designFile)
+// character, a name that is a folder, or two of the outputs (or an output and designFile)
 // that are the same file, compared by resolved path and, where both exist, by device and inode.
 std::string OutputNamesProblem(const base::ExportContext& ctx);
 

@@ -31,6 +31,9 @@ struct OutputFileNames {
     std::string BoardFileName;
     std::string LibraryFileName;
     std::string ReportFileName;
+    // The 3D model's file when the run writes one, empty otherwise. It follows the board file's
+    // name (see StepFileNameFor) and is set when the run chooses its files.
+    std::string StepFileName = {};
 };
 
 }  // namespace corvane::base

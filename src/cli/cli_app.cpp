@@ -68,6 +68,8 @@ const char* const kUsage =
     "  --strict                 IDF strict: files every conforming IDF reader accepts, checked\n"
     "                           at the end (mm or thou only)\n"
     "  --no-properties          no property (PROP) lines in the library file\n"
+    "  --step                   also write the board's 3D model as STEP: the board file's name\n"
+    "                           with .step; the report says what it holds and what was left out\n"
     "\n"
     "The settings file quadrill.ini beside the program is read when present, never written.\n"
     "Exit status: 0 done, 1 the export stopped (also when standard output cannot be written),\n"
@@ -107,7 +109,7 @@ const std::vector<std::string> kValueFlags = {
 const std::vector<std::string> kSwitchFlags = {
     "--no-autogen", "--no-report-details", "--no-holes", "--no-single-pin-holes", "--pins",
     "--no-name-stems", "--exclude-hole-parts", "--overwrite", "--areas", "--strict",
-    "--no-properties"};
+    "--no-properties", "--step"};
 
 bool Contains(const std::vector<std::string>& list, const std::string& s) {
     for (const auto& x : list)
@@ -204,6 +206,7 @@ std::string ApplyFlags(const Flags& flags, base::ExportOptions& o, base::HostCon
     if (flags.Has("--areas")) o.chkAreas = 1;
     if (flags.Has("--strict")) o.chkStrictIdf = 1;
     if (flags.Has("--no-properties")) o.chkOmitProperties = 1;
+    if (flags.Has("--step")) o.chkStepModel = 1;
     if (std::string problem = base::StrictUnitProblem(o); !problem.empty()) return problem;
     if (const std::string* v = flags.Value("--out-dir")) {
         std::error_code ec;
@@ -316,6 +319,7 @@ int Export(const Flags& flags, std::ostream& out, std::ostream& err, const CliEn
     out << "Board file:   " << files.BoardFileName << '\n'
         << "Library file: " << files.LibraryFileName << '\n'
         << "Report file:  " << files.ReportFileName << '\n';
+    if (!files.StepFileName.empty()) out << "STEP file:    " << files.StepFileName << '\n';
     return kExitOk;
 }
 

@@ -12,6 +12,8 @@
 #include "driver/output_commit.h"
 #include "idf/idf_checker.h"
 #include "idf/idf_reader.h"
+#include "idf/step_writer.h"
+#include "text/file_path.h"
 
 namespace corvane::driver {
 
@@ -32,9 +34,16 @@ ExportSections DefaultSections() {
 
 namespace {
 
+// The text of a closed channel, read where it lies before it takes its target's place (a channel
+// written directly, a device, is read where it went).
+std::string WrittenText(const LineWriter& channel) {
+    const std::string working = channel.WorkingName();
+    return idf::ReadWholeFile(working.empty() ? channel.Name() : working);
+}
+
 // Strict IDF proves its own files before they take their targets' places: the board and library
 // files are completed beside their targets, read back from there and checked under the targets'
-// names, and the report, still open, ends with the check's one line. Files the check finds fault
+// names, and the report, still open, gets the check's one line. Files the check finds fault
 // with, or cannot read, are no strict export: the run stops and says why, one line per violation as
 // the check command prints them, and what was written is kept as NAME.partial.
 // A file that fails to close is not checked; the driver reports the failure with its own closing.
@@ -43,15 +52,10 @@ bool CheckOwnFiles(ExportContext& ctx) {
     const bool boardClosed = ctx.out.board.Close();
     const bool libraryClosed = ctx.out.library.Close();
     if (!boardClosed || !libraryClosed) return true;
-    // A channel written directly (a device) is read where it went.
-    auto readBack = [](const LineWriter& channel) {
-        const std::string working = channel.WorkingName();
-        return idf::ReadWholeFile(working.empty() ? channel.Name() : working);
-    };
     std::string summary, problem;
     try {
-        const std::string boardText = readBack(ctx.out.board);
-        const std::string libraryText = readBack(ctx.out.library);
+        const std::string boardText = WrittenText(ctx.out.board);
+        const std::string libraryText = WrittenText(ctx.out.library);
         idf::IdfInput board = idf::IdfInput::FromText(boardText, ctx.files.BoardFileName);
         idf::IdfInput library = idf::IdfInput::FromText(libraryText, ctx.files.LibraryFileName);
         const idf::CheckResult result = idf::CheckIdf(board, library, idf::kListedViolations);
@@ -76,6 +80,38 @@ bool CheckOwnFiles(ExportContext& ctx) {
     if (problem.empty()) return true;
     ShowMessage(ctx, problem, kStrictCheckTitle, MsgIcon::Critical);
     return false;
+}
+
+// The 3D model is made from the board and library files just written, read back as a reader
+// would get them, under their targets' names; it goes to its own channel, which the run settles
+// with the others. The report, still open, ends with the model's summary line and a line for each
+// thing left out or changed, after the strict check's line. Files that cannot be read give no
+// model: the run stops and says why, as the strict check does, and keeps what was written.
+// Returns whether the run may go on.
+bool WriteStepModel(ExportContext& ctx) {
+    const bool boardClosed = ctx.out.board.Close();
+    const bool libraryClosed = ctx.out.library.Close();
+    if (!boardClosed || !libraryClosed) return true;  // the driver reports the failure
+    idf::StepModel model;
+    try {
+        const idf::StepOptions options{text::Utf8FromPath(text::PathFromUtf8(ctx.files.StepFileName).filename()),
+                                       std::string("Drisko IDF Generator ") + kProgramVersion};
+        model = idf::StepModelFromTexts(WrittenText(ctx.out.board), ctx.files.BoardFileName,
+                                        WrittenText(ctx.out.library), ctx.files.LibraryFileName, options);
+    } catch (const idf::IdfReadError& e) {
+        if (ctx.out.report.IsOpen()) ctx.out.report.Line(std::string("3D model: files not read: ") + e.what());
+        ShowMessage(ctx,
+                    std::string("The 3D model could not be made from the files just written, and the export "
+                                "stopped: ") + e.what(),
+                    kAppTitle, MsgIcon::Critical);
+        return false;
+    }
+    ctx.out.step.Text(model.text);
+    if (ctx.out.report.IsOpen()) {
+        ctx.out.report.Line(idf::StepSummary(model));
+        for (const idf::StepNote& note : model.notes) ctx.out.report.Line(idf::FormatStepNote(note));
+    }
+    return true;
 }
 
 // Strict IDF refuses a design without a board outline before any file is touched: its board file
@@ -138,6 +174,10 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
             ctx.ui.ShowProgressStep({"IDF check"});
             if (!CheckOwnFiles(ctx)) run.ContinueExport = false;
         }
+        if (run.ContinueExport && ctx.out.step.IsOpen()) {
+            ctx.ui.ShowProgressStep({"3D model"});
+            if (!WriteStepModel(ctx)) run.ContinueExport = false;
+        }
     } catch (const WriteFailure& e) {
         // No section goes on after lines were lost: the driver stops at once and says so.
         run.ContinueExport = false;
@@ -156,7 +196,7 @@ bool RunExport(ExportContext& ctx, const ExportSections& sections) {
     ctx.ui.ShowProgressStep({});
     // Every channel is closed, whichever fails; a failure to write its last lines is reported
     // even when the export had stopped for another reason, because the file is then incomplete.
-    for (LineWriter* channel : {&ctx.out.board, &ctx.out.library, &ctx.out.report}) {
+    for (LineWriter* channel : {&ctx.out.board, &ctx.out.library, &ctx.out.report, &ctx.out.step}) {
         if (channel->Close()) continue;
         run.ContinueExport = false;
         if (channel->Failure() == reported) continue;

@@ -208,14 +208,19 @@ StepModel MakeStepModel(const BoardModel& board, const std::string& boardName, c
     return model;
 }
 
-StepModel StepModelFromFiles(const std::string& boardPath, const std::string& libraryPath, const StepOptions& options) {
-    const std::string boardText = ReadWholeFile(boardPath);
-    const std::string libraryText = ReadWholeFile(libraryPath);
+StepModel StepModelFromTexts(std::string_view boardText, const std::string& boardName, std::string_view libraryText,
+                             const std::string& libraryName, const StepOptions& options) {
     // What the files do wrong as IDF is the checker's business; the model takes what reads.
     std::vector<Violation> ignored;
-    const BoardModel board = ReadBoardText(boardText, boardPath, ignored);
-    const LibraryModel library = ReadLibraryText(libraryText, libraryPath, ignored);
-    return MakeStepModel(board, boardPath, library, libraryPath, options);
+    const BoardModel board = ReadBoardText(boardText, boardName, ignored);
+    const LibraryModel library = ReadLibraryText(libraryText, libraryName, ignored);
+    return MakeStepModel(board, boardName, library, libraryName, options);
+}
+
+StepModel StepModelFromFiles(const std::string& boardPath, const std::string& libraryPath, const StepOptions& options) {
+    // The board file first: the one a missing pair is reported by.
+    const std::string boardText = ReadWholeFile(boardPath);
+    return StepModelFromTexts(boardText, boardPath, ReadWholeFile(libraryPath), libraryPath, options);
 }
 
 std::string FormatStepNote(const StepNote& note) {

@@ -39,6 +39,10 @@ inline constexpr double kZeroHeight = 0.01;
 StepModel MakeStepModel(const BoardModel& board, const std::string& boardName, const LibraryModel& library,
                         const std::string& libraryName, const StepOptions& options);
 
+// Makes the model of the two files' texts; the names stand for the files in the notes.
+StepModel StepModelFromTexts(std::string_view boardText, const std::string& boardName, std::string_view libraryText,
+                             const std::string& libraryName, const StepOptions& options);
+
 // Reads both files and makes the model. Throws IdfReadError when a file cannot be read.
 StepModel StepModelFromFiles(const std::string& boardPath, const std::string& libraryPath, const StepOptions& options);
 

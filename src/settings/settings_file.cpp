@@ -49,6 +49,7 @@ std::string SettingsText(const Settings& s, const base::Regional& regional) {
         // A later setting goes after the twelve lines older readers know.
         std::string("IDFStrict=").append(std::to_string(s.IDFStrict == 1 ? 1 : 0)),
         std::string("IDFOmitProperties=").append(std::to_string(s.IDFOmitProperties == 1 ? 1 : 0)),
+        std::string("IDFStepModel=").append(std::to_string(s.IDFStepModel == 1 ? 1 : 0)),
     };
     std::string text;
     for (const auto& line : lines) text += line + "\r\n";
@@ -128,6 +129,7 @@ bool ApplyLine(Settings& s, std::string_view line, char separator) {
     if (StartsWith(line, "RegionalSetting=")) return BooleanValue(line.substr(16), separator, s.RegionalSetting);
     if (StartsWith(line, "IDFStrict=")) return CheckBoxValue(line, s.IDFStrict);
     if (StartsWith(line, "IDFOmitProperties=")) return CheckBoxValue(line, s.IDFOmitProperties);
+    if (StartsWith(line, "IDFStepModel=")) return CheckBoxValue(line, s.IDFStepModel);
     if (StartsWith(line, "IDFCompSeparator=")) {
         s.IDFCompSeparator = valueAfter("IDFCompSeparator=");
         return true;

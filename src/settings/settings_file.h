@@ -27,6 +27,9 @@ struct Settings {
     // The main window's "Omit property lines" box, the line after IDFStrict=; a file without it
     // reads as 0.
     int16_t IDFOmitProperties = 0;
+    // The main window's "3D model (STEP)" box, the line after IDFOmitProperties=; a file without it
+    // reads as 0.
+    int16_t IDFStepModel = 0;
 };
 
 // programDirectory + "/quadrill.ini".
@@ -41,7 +44,7 @@ void ApplySettings(Settings& settings, base::ExportOptions& options);
 // clears KeepOnTop. Applies to clicks in the Options window and to values read from the file.
 void LargeFontsChanged(Settings& settings);
 
-// Writes the twelve lines and the IDF strict and omit-properties lines after them, the way every output goes
+// Writes the twelve lines and the IDF strict, omit-properties and STEP model lines after them, the way every output goes
 // (base/file_output: a failure leaves the previous file in place). Shows the first-run message
 // when the file did not exist and the access error box, ending with the system's reason, on
 // failure. An empty IDFCompSeparator becomes "&" first.

@@ -66,7 +66,8 @@ void ExportIDF::ConnectControls() {
     connect(IDFUnits, &QButtonGroup::idClicked, this, [this](int member) { model_.UnitClicked(member); });
     for (Box box : {Box::chkAutoGen, Box::chkDefaultHeight, Box::chkExcludeHoleParts, Box::chkExcludeNames,
                     Box::chkOutputDrilledHoles, Box::chkExportPins, Box::blnSinglePinCompToHole,
-                    Box::chkExportIDFReport, Box::chkStrictIdf, Box::chkOmitProperties})
+                    Box::chkExportIDFReport, Box::chkStrictIdf, Box::chkOmitProperties,
+                    Box::chkStepModel})
         connect(CheckBox(box), &QCheckBox::clicked, this, [this, box](bool checked) { model_.BoxClicked(box, checked); });
     for (Field field : {Field::BoardThickness, Field::HeightAttribName, Field::DefaultHeight, Field::Exclusion1,
                         Field::Exclusion2, Field::Exclusion3, Field::Exclusion4})
@@ -113,6 +114,7 @@ QCheckBox* ExportIDF::CheckBox(Box box) const {
     case Box::chkExportIDFReport: return chkExportIDFReport;
     case Box::chkStrictIdf: return chkStrictIdf;
     case Box::chkOmitProperties: return chkOmitProperties;
+    case Box::chkStepModel: return chkStepModel;
     }
     return nullptr;
 }

@@ -126,6 +126,7 @@ private:
     QComboBox* IDFSyntax = nullptr;
     QCheckBox* chkStrictIdf = nullptr;
     QCheckBox* chkOmitProperties = nullptr;
+    QCheckBox* chkStepModel = nullptr;
     QButtonGroup* IDFUnits = nullptr;
     QCheckBox* chkOutputDrilledHoles = nullptr;
     QCheckBox* chkExportPins = nullptr;

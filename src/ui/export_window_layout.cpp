@@ -219,6 +219,9 @@ void ExportIDF::BuildControls() {
                             "Leave every property (PROP) line out of the library file, for importers that stop "
                             "at the first one");
     filesGrid->addWidget(chkOmitProperties, 1, 3);
+    // The 3D model takes the board file's name.
+    chkStepModel = Box("chkStepModel", "Also write the board's 3D model as STEP, under the board file's name with .step");
+    filesGrid->addWidget(chkStepModel, 0, 3);
     filesGrid->addWidget(chkExportIDFReport, 2, 0);
     filesGrid->addWidget(txtExportIDFReportFileName, 2, 1);
     filesGrid->addWidget(cmdBrowseReport, 2, 2);

@@ -40,6 +40,7 @@ constexpr BoxId kBoxes[] = {
     {Box::chkExportIDFReport, kIdChkExportIDFReport},
     {Box::chkStrictIdf, kIdChkStrictIdf},
     {Box::chkOmitProperties, kIdChkOmitProperties},
+    {Box::chkStepModel, kIdChkStepModel},
 };
 
 void RegisterClasses(HINSTANCE instance, WNDPROC mainProc, WNDPROC subProc) {
@@ -184,11 +185,13 @@ void ExportIdfWindow::BuildControls() {
     Add(WC_STATICW, "Design file", kLabel, -1, 16, 230, 58, 16);
     Add(WC_EDITW, "", kEdit | ES_READONLY, kIdIDFDesignFile, 76, 228, 108, 20);
     Add(WC_BUTTONW, Cap("cmdBrowseDesign"), kButton, kIdBrowseDesign, 186, 227, 56, 22);
+    // The fixed window has no room beside "IDF strict": a box that changes one file sits on that
+    // file's row, right of its Browse; the 3D model takes the board file's name.
+    Add(WC_BUTTONW, Cap("chkStepModel"), kCheck, kIdChkStepModel, 246, 230, 120, 16,
+        "Also write the board's 3D model as STEP, under the board file's name with .step");
     Add(WC_STATICW, "Library file", kLabel, -1, 16, 252, 58, 16);
     Add(WC_EDITW, "", kEdit | ES_READONLY, kIdIDFLibraryFile, 76, 250, 108, 20);
     Add(WC_BUTTONW, Cap("cmdBrowseLibrary"), kButton, kIdBrowseLibrary, 186, 249, 56, 22);
-    // The fixed window has no room beside "IDF strict": a box that changes one file sits on that
-    // file's row, right of its Browse.
     Add(WC_BUTTONW, Cap("chkOmitProperties"), kCheck, kIdChkOmitProperties, 246, 252, 120, 16,
         "Leave every property (PROP) line out of the library file, for importers that stop at the first one");
     Add(WC_BUTTONW, Cap("chkExportIDFReport"), kCheck, kIdChkExportIDFReport, 16, 274, 58, 16);

@@ -46,6 +46,7 @@ enum ControlId : int {
     kIdChkExportIDFReport,
     kIdChkStrictIdf,
     kIdChkOmitProperties,
+    kIdChkStepModel,
     kIdUnit0 = 300,  // mm, thou, cm (hidden), inch: the model's members 0 to 3
     kIdStartProcessing = 400,
     kIdClose,

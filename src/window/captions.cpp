@@ -9,9 +9,8 @@ namespace {
 
 using W = CaptionWindow;
 
-// The main window's keys leave Y free for a box beside "IDF strict". The option buttons of the
-// units take none: every letter of "mm", "thou" and "inch" is taken, and the arrow keys move
-// between them once Tab has reached the group.
+// The option buttons of the units take none: every letter of "mm", "thou" and "inch" is taken,
+// and the arrow keys move between them once Tab has reached the group.
 constexpr Caption kCaptions[] = {
     {W::Main, "cmdStartProcessing", "&Start Processing"},
     {W::Main, "cmdClose", "&Close"},
@@ -33,6 +32,7 @@ constexpr Caption kCaptions[] = {
     {W::Main, "chkExportIDFReport", "&Report"},
     {W::Main, "chkStrictIdf", "ID&F strict"},
     {W::Main, "chkOmitProperties", "Omit propert&y lines"},
+    {W::Main, "chkStepModel", "&3D model (STEP)"},
     {W::Main, "lblMin", "&Min"},
     {W::Main, "lblMax", "Ma&x"},
     {W::Main, "lblThickness", "Thic&kness"},

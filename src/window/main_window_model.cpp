@@ -36,6 +36,7 @@ int16_t* BoxValue(base::ExportOptions& o, Box box) {
     case Box::chkExportIDFReport: return &o.chkExportIDFReport;
     case Box::chkStrictIdf: return &o.chkStrictIdf;
     case Box::chkOmitProperties: return &o.chkOmitProperties;
+    case Box::chkStepModel: return &o.chkStepModel;
     }
     return nullptr;
 }
@@ -63,7 +64,7 @@ std::string* FieldValue(base::ExportOptions& o, Field field) {
 constexpr Box kBoxes[] = {Box::chkAutoGen,          Box::chkDefaultHeight,       Box::chkExcludeHoleParts,
                           Box::chkExcludeNames,     Box::chkOutputDrilledHoles,  Box::chkExportPins,
                           Box::blnSinglePinCompToHole, Box::chkExportIDFReport, Box::chkStrictIdf,
-                          Box::chkOmitProperties};
+                          Box::chkOmitProperties, Box::chkStepModel};
 constexpr Field kOptionFields[] = {Field::BoardThickness, Field::HeightAttribName, Field::DefaultHeight,
                                    Field::Exclusion1,     Field::Exclusion2,       Field::Exclusion3,
                                    Field::Exclusion4,     Field::IDFSyntax};
@@ -247,6 +248,8 @@ void MainWindowModel::Load(const HostSource& source) {
     view_.ShowChecked(Box::chkStrictIdf, options_.chkStrictIdf == 1);
     options_.chkOmitProperties = settings_.IDFOmitProperties == 1 ? 1 : 0;
     view_.ShowChecked(Box::chkOmitProperties, options_.chkOmitProperties == 1);
+    options_.chkStepModel = settings_.IDFStepModel == 1 ? 1 : 0;
+    view_.ShowChecked(Box::chkStepModel, options_.chkStepModel == 1);
     Placement placement = settings_.chkLargeFonts == 1 ? kLargeFontsPlacement : kNormalPlacement;
     placement.onTop = settings_.KeepOnTop;
     view_.Place(placement);
@@ -485,6 +488,9 @@ void MainWindowModel::BoxClicked(Box box, bool checked) {
         break;
     case Box::chkOmitProperties:
         settings_.IDFOmitProperties = Value(checked);
+        break;
+    case Box::chkStepModel:
+        settings_.IDFStepModel = Value(checked);
         break;
     default: break;
     }

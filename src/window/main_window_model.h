@@ -50,6 +50,7 @@ enum class Box {
     chkExportIDFReport,
     chkStrictIdf,  // "IDF strict", kept in the settings file
     chkOmitProperties,  // "Omit property lines", kept in the settings file
+    chkStepModel,       // "3D model (STEP)", kept in the settings file
 };
 
 // Controls whose enabled state follows a rule (Exclusions stands for the four stem fields), and the

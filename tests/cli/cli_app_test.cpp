@@ -497,6 +497,37 @@ TEST(CommandLine, NoPropertiesLeavesOutEveryPropertyLine) {
     }
 }
 
+// --step writes the 3D model as a fourth file, the board file's name with .step: the model the step
+// command makes of the board and library files the run wrote, and the report ends with what the
+// step command prints of it.
+TEST(CommandLine, StepWritesTheModelOfTheFilesJustWritten) {
+    const std::string design = (fs::path(CORVANE_SOURCE_DIR) / "examples" / "demo-board.json").string();
+    for (const bool strict : {false, true}) {
+        SCOPED_TRACE(strict ? "strict" : "default");
+        const fs::path out = Scratch(strict ? "step_strict" : "step");
+        std::vector<std::string> args = {"export", design, "--out-dir", out.string(), "--step"};
+        if (strict) args.insert(args.end(), {"--strict", "--idf", "3.0"});
+        Result run = Cli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const fs::path step = out / "demo-board.step";
+        EXPECT_NE(run.out.find("STEP file:    " + step.string() + "\n"), std::string::npos) << run.out;
+
+        fs::create_directories(out / "again");
+        const fs::path again = out / "again" / "demo-board.step";
+        Result command = Cli({"step", (out / "demo-board.emn").string(), "-o", again.string()});
+        ASSERT_EQ(command.status, 0) << command.err;
+        EXPECT_EQ(ReadAll(step), ReadAll(again));
+        std::string lines = command.out;  // the summary, then what was left out, as the report has them
+        std::stringstream notes(command.err);
+        for (std::string note; std::getline(notes, note);) lines += note + "\n";
+        std::string expected;
+        for (char c : lines) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        const std::string report = ReadAll(out / "demo-board.irp");
+        ASSERT_GE(report.size(), expected.size());
+        EXPECT_EQ(report.substr(report.size() - expected.size()), expected);
+    }
+}
+
 }  // namespace
 
 #ifdef CORVANE_IDF_PROGRAM

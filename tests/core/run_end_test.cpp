@@ -169,6 +169,79 @@ TEST_F(RunEndTest, EachWayARunEndsLeavesTheDiskAsItShould) {
     }
 }
 
+// The 3D model is a fourth output settled with the three: in place only at the run's end, with its
+// lines at the end of the report; a stop keeps the earlier model and what was written beside it; a
+// "no" to its question, the fourth, and a cancelled dialog leave everything as it was.
+TEST_F(RunEndTest, TheThreeDModelIsAFourthOutputSettledWithTheOthers) {
+    // The two parts have no height: each entry is made 0.01 mm high, with a line.
+    const std::string summary = "3D model: 3 solids written (the board and 2 of 2 parts); 2 left out or changed\r\n" +
+                                Path("board.emp") + ":4: library entry \"PU1\" \"SO8\" has height 0: made 0.01 mm high\r\n" +
+                                Path("board.emp") + ":12: library entry \"PU2\" \"SO8\" has height 0: made 0.01 mm high\r\n";
+    struct Row {
+        const char* what;
+        std::function<void(TestExport&)> setup;
+        Ending ending;
+    };
+    const Row rows[] = {
+        {"the end", [](TestExport&) {}, Ending::Replaced},
+        {"strict, to the end", [](TestExport& e) { e.options.chkStrictIdf = 1; }, Ending::Replaced},
+        {"a host failure", [](TestExport& e) { e.design().components[1].fails.FailOn("GetPositionX"); },
+         Ending::KeptPartial},
+        {"cancelled at the STEP dialog", [](TestExport& e) { e.ui.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes, MsgResult::No}; },
+         Ending::Unchanged},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        WriteBefore();
+        std::ofstream(dir / "board.step", std::ios::binary) << "good board.step\r\n";
+        const Listing old = ListFolder(dir);
+        TestExport e('.', false);
+        Prepare(e);
+        e.options.chkStepModel = 1;
+        row.setup(e);
+
+        EXPECT_EQ(RunExport(e.ctx), row.ending == Ending::Replaced);
+        EXPECT_EQ(e.files.StepFileName, Path("board.step"));
+        // Its question comes after the three, in their words.
+        std::vector<std::string> questions;
+        for (const auto& m : e.ui.messages)
+            if (m.buttons == MsgButtons::YesNo) questions.push_back(m.text);
+        ASSERT_EQ(questions.size(), 4u);
+        EXPECT_EQ(questions[3], "STEP file " + Path("board.step") + " already exists, overwrite?");
+        const Listing now = ListFolder(dir);
+        switch (row.ending) {
+        case Ending::Replaced: {
+            ASSERT_EQ(now.size(), 4u);
+            EXPECT_TRUE(StartsWith(now.at("board.step"), "ISO-10303-21;"));
+            const std::string& report = now.at("board.irp");
+            EXPECT_NE(report.find("IDF Library filename  : " + Path("board.emp") + "\r\nSTEP model filename   : " +
+                                  Path("board.step") + "\r\n"),
+                      std::string::npos);
+            // The model's lines end the report, after the strict check's.
+            ASSERT_GE(report.size(), summary.size());
+            EXPECT_EQ(report.substr(report.size() - summary.size()), summary);
+            if (e.options.Strict()) {
+                ASSERT_NE(report.find("IDF check: "), std::string::npos) << report;
+                EXPECT_LT(report.find("IDF check: "), report.find("3D model: "));
+            }
+            break;
+        }
+        case Ending::KeptPartial:
+            EXPECT_EQ(now.at("board.step"), old.at("board.step"));
+            ASSERT_TRUE(now.count("board.step.partial"));
+            EXPECT_EQ(now.at("board.step.partial"), "");  // the run stopped before the model was made
+            EXPECT_NE(e.ui.messages.back().text.find(Path("board.step.partial")), std::string::npos);
+            break;
+        case Ending::Unchanged:
+            EXPECT_EQ(now, old);
+            EXPECT_EQ(e.ui.messages.back().text, kCancelled);
+            break;
+        }
+    }
+}
+
 // A later run that reaches its end removes what an earlier stopped one kept of its own targets,
 // and only of those.
 TEST_F(RunEndTest, ARunThatEndsRemovesThePartialFilesOfItsOwnTargets) {

@@ -28,7 +28,8 @@ const char* const kInitialFile =
     "IDFCompSeparator=&\r\n"
     "\r\n"
     "IDFStrict=0\r\n"
-    "IDFOmitProperties=0\r\n";
+    "IDFOmitProperties=0\r\n"
+    "IDFStepModel=0\r\n";
 
 class SettingsFileTest : public ::testing::Test {
 protected:

@@ -160,6 +160,8 @@ void OcctReadBack::ReadBack() {
     const std::string step = std::string(CORVANE_TEST_DIR) + "/step/";
     const std::string strict = Export(dir, "sample-strict", {"--strict", "--idf", "3.0"}, failure_);
     const std::string plain = Export(dir, "sample-default", {}, failure_);
+    // The model an export writes beside its files.
+    const std::string exported = Export(dir, "sample-export", {"--step"}, failure_);
     cases_ = {
         {"sample-strict", strict, corvane::idf::DefaultLibraryPath(strict), "", 0, {}},
         // The window's start values: IDF 2.0, not strict.
@@ -167,15 +169,18 @@ void OcctReadBack::ReadBack() {
         {"thou-areas", golden + "demo-idf3-thou-areas/expected/board.emn", golden + "demo-idf3-thou-areas/expected/library.emp", "", 0, {}},
         {"inch-comma", golden + "rules-idf3-inch-comma/expected/board.emn", golden + "rules-idf3-inch-comma/expected/library.emp", "", 0, {}},
         {"handmade", step + "handmade.emn", step + "handmade.emp", "", 0, {}},
+        {"sample-export", exported, corvane::idf::DefaultLibraryPath(exported), (dir / "sample-export.step").string(), 0, {}},
     };
     if (!failure_.empty()) return;
     std::string script = "pload ALL\n";
     for (Case& c : cases_) {
         ExpectFromFiles(c);
-        c.step = (dir / (c.name + ".step")).string();
-        const auto model = corvane::idf::StepModelFromFiles(c.board, c.library, {c.name + ".step", "test"});
-        int error = 0;
-        EXPECT_TRUE(corvane::base::WriteWholeFile(c.step, model.text, error)) << c.step;
+        if (c.step.empty()) {
+            c.step = (dir / (c.name + ".step")).string();
+            const auto model = corvane::idf::StepModelFromFiles(c.board, c.library, {c.name + ".step", "test"});
+            int error = 0;
+            EXPECT_TRUE(corvane::base::WriteWholeFile(c.step, model.text, error)) << c.step;
+        }
         script += "ReadStep D " + c.step + "\nputs \"CASE " + c.name + "\"\nset top [lindex [XGetFreeShapes D] 0]\n"
                   "for {set i 1} {1} {incr i} {\n"
                   "  if {[catch {GetName D $top:$i} name]} break\n"

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "base/output_files.h"
 #include "cli/cli_app.h"
 #include "design/snapshot_loader.h"
 #include "test_support.h"
@@ -657,14 +658,17 @@ void ExportWindowTest::helpTopics() {
 void ExportWindowTest::exportMatchesTheCommandLine_data() {
     QTest::addColumn<bool>("strict");
     QTest::addColumn<bool>("omitProperties");
-    QTest::newRow("as always") << false << false;
-    QTest::newRow("IDF strict") << true << false;
-    QTest::newRow("IDF strict without property lines") << true << true;
+    QTest::addColumn<bool>("stepModel");
+    QTest::newRow("as always") << false << false << false;
+    QTest::newRow("IDF strict") << true << false << false;
+    QTest::newRow("IDF strict without property lines") << true << true << false;
+    QTest::newRow("with the 3D model") << false << false << true;
 }
 
 void ExportWindowTest::exportMatchesTheCommandLine() {
     QFETCH(bool, strict);
     QFETCH(bool, omitProperties);
+    QFETCH(bool, stepModel);
     const QString demo = QStringLiteral(CORVANE_SOURCE_DIR "/examples/demo-board.json");
     if (!QFile::exists(demo)) QSKIP("examples/demo-board.json is not there yet");
 
@@ -707,6 +711,10 @@ void ExportWindowTest::exportMatchesTheCommandLine() {
         f.Find<QCheckBox>("chkOmitProperties")->click();
         flags.push_back("--no-properties");
     }
+    if (stepModel) {
+        f.Find<QCheckBox>("chkStepModel")->click();
+        flags.push_back("--step");
+    }
 
     // The command line first, with the same settings file and clock; then the window.
     std::ostringstream out, err;
@@ -715,21 +723,25 @@ void ExportWindowTest::exportMatchesTheCommandLine() {
     env.programDirectory = f.dir.path().toStdString();
     const int status = cli::RunCli(flags, out, err, env);
     QVERIFY2(status == cli::kExitOk, err.str().c_str());
-    QByteArray expected[3];
-    const std::string* files[3] = {&names.BoardFileName, &names.LibraryFileName, &names.ReportFileName};
-    for (int i = 0; i < 3; ++i) {
+    const std::string stepFile = base::StepFileNameFor(names.BoardFileName);
+    QCOMPARE(QFile::exists(QString::fromStdString(stepFile)), stepModel);
+    const int count = stepModel ? 4 : 3;
+    QByteArray expected[4];
+    const std::string* files[4] = {&names.BoardFileName, &names.LibraryFileName, &names.ReportFileName, &stepFile};
+    for (int i = 0; i < count; ++i) {
         expected[i] = ReadAll(QString::fromStdString(*files[i]));
         QVERIFY(QFile::remove(QString::fromStdString(*files[i])));
     }
 
     f.Find<QPushButton>("cmdStartProcessing")->click();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QByteArray actual = ReadAll(QString::fromStdString(*files[i]));
         QVERIFY(!actual.isEmpty());
         QCOMPARE(actual, expected[i]);
     }
     if (strict) QVERIFY(expected[2].endsWith("IDF check: no violations\r\n"));
     QCOMPARE(expected[1].contains("\r\nPROP "), !omitProperties);
+    QCOMPARE(expected[2].contains("\r\n3D model: "), stepModel);
 }
 
 // A snapshot taken from a Windows host: its default names go beside it, and a board file chosen onto

@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 
+#include "base/output_files.h"
 #include "cli/cli_app.h"
 #include "served_design.h"
 #include "test_support.h"
@@ -324,7 +325,8 @@ TEST(Win32Window, MessageBoxesBelongToTheirWindow) {
     EXPECT_TRUE(fs::exists(f.dir / "quadrill.ini"));
 }
 
-// The same choices made in the window and given to the command line write the same bytes.
+// The same choices made in the window and given to the command line write the same bytes, the 3D
+// model's included.
 TEST(Win32Window, ExportEqualsTheCommandLineByteForByte) {
     Fixture f(kSmall);
     f.Select(win32ui::kIdIDFSyntax, 1);
@@ -333,24 +335,28 @@ TEST(Win32Window, ExportEqualsTheCommandLineByteForByte) {
     f.Click(win32ui::kIdSinglePinCompToHole);
     f.Click(win32ui::kIdChkDefaultHeight);
     f.Type(win32ui::kIdDefaultHeight, "0.1");
+    f.Click(win32ui::kIdChkStepModel);
     const std::vector<std::string> flags = {"export", f.snapshot.string(), "--idf", "3.0", "--units", "inch",
-                                            "--no-name-stems", "--no-single-pin-holes", "--default-height", "0.1"};
+                                            "--no-name-stems", "--no-single-pin-holes", "--default-height", "0.1",
+                                            "--step"};
     std::ostringstream out, err;
     cli::CliEnvironment env;
     env.regional = &f.regional;
     env.programDirectory = f.dir.string();
     ASSERT_EQ(cli::RunCli(flags, out, err, env), cli::kExitOk) << err.str();
     const base::OutputFileNames names = f.window->Model().HeldFileNames();
-    const std::string files[3] = {names.BoardFileName, names.LibraryFileName, names.ReportFileName};
-    std::string expected[3];
-    for (int i = 0; i < 3; ++i) {
+    const std::string files[4] = {names.BoardFileName, names.LibraryFileName, names.ReportFileName,
+                                  base::StepFileNameFor(names.BoardFileName)};
+    std::string expected[4];
+    for (int i = 0; i < 4; ++i) {
         expected[i] = ReadFile(files[i]);
         ASSERT_FALSE(expected[i].empty()) << files[i];
         fs::remove(files[i]);
     }
 
     f.Click(win32ui::kIdStartProcessing);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadFile(files[i]), expected[i]) << files[i];
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadFile(files[i]), expected[i]) << files[i];
+    EXPECT_NE(expected[2].find("\r\n3D model: "), std::string::npos);
     EXPECT_TRUE(IsWindowVisible(f.Control(win32ui::kIdPreview)));
 }
 

@@ -88,6 +88,16 @@ public:
     std::map<Field, std::string> flags;
 };
 
+// The option a settings-file box stands for.
+const int16_t* BoxOption(const window::MainWindowModel& m, Box box) {
+    switch (box) {
+    case Box::chkStrictIdf: return &m.Options().chkStrictIdf;
+    case Box::chkOmitProperties: return &m.Options().chkOmitProperties;
+    case Box::chkStepModel: return &m.Options().chkStepModel;
+    default: return nullptr;
+    }
+}
+
 // A snapshot of a PCB design whose components all get generated shapes (their only outline is
 // open), so that an export ends with the completion message.
 std::string Snapshot(const std::string& designName, int components) {
@@ -172,7 +182,7 @@ TEST_F(WindowModelTest, StartValuesAreTheControlsInitialValues) {
         {Box::chkAutoGen, true},           {Box::chkDefaultHeight, false},      {Box::chkExcludeHoleParts, false},
         {Box::chkExcludeNames, true},      {Box::chkOutputDrilledHoles, true},  {Box::chkExportPins, false},
         {Box::blnSinglePinCompToHole, true}, {Box::chkExportIDFReport, true}, {Box::chkStrictIdf, false},
-        {Box::chkOmitProperties, false}};
+        {Box::chkOmitProperties, false},   {Box::chkStepModel, false}};
     EXPECT_EQ(view.boxes, boxes);
     // No host: Start Processing stays disabled; the stems and the default height start enabled.
     EXPECT_FALSE(view.enabled[window::Control::cmdStartProcessing]);
@@ -500,42 +510,45 @@ TEST_F(WindowModelTest, ProgressIsShownOnlyWhenItsPercentChanges) {
 }
 
 
-// The "IDF strict" and "Omit property lines" boxes are two more values of the settings file, on its
-// last two lines; a file written before them reads as off.
-TEST_F(WindowModelTest, StrictAndOmitPropertiesBoxesAreTheSettingsFilesLastLines) {
+// The "IDF strict", "Omit property lines" and "3D model (STEP)" boxes are three more values of the
+// settings file, on its last three lines; a file written before a line reads as its box off.
+TEST_F(WindowModelTest, StrictOmitPropertiesAndStepBoxesAreTheSettingsFilesLastLines) {
     window::MainWindowModel& m = Start();
-    EXPECT_EQ(m.Options().chkStrictIdf, 0);
-    EXPECT_EQ(m.Options().chkOmitProperties, 0);
-    EXPECT_FALSE(view.boxes[Box::chkStrictIdf]);
-    EXPECT_FALSE(view.boxes[Box::chkOmitProperties]);
-    m.BoxClicked(Box::chkStrictIdf, true);
-    m.BoxClicked(Box::chkOmitProperties, true);
-    EXPECT_EQ(m.Options().chkStrictIdf, 1);
-    EXPECT_EQ(m.Options().chkOmitProperties, 1);
+    const Box boxes[] = {Box::chkStrictIdf, Box::chkOmitProperties, Box::chkStepModel};
+    for (Box box : boxes) {
+        EXPECT_EQ(*BoxOption(m, box), 0);
+        EXPECT_FALSE(view.boxes[box]);
+        m.BoxClicked(box, true);
+        EXPECT_EQ(*BoxOption(m, box), 1);
+    }
     m.UpdateIniClicked();
     std::string text = Read(Path("quadrill.ini"));
-    const std::string last = "IDFStrict=1\r\nIDFOmitProperties=1\r\n";
+    const std::string last = "IDFStrict=1\r\nIDFOmitProperties=1\r\nIDFStepModel=1\r\n";
     ASSERT_GE(text.size(), last.size());
     EXPECT_EQ(text.substr(text.size() - last.size()), last) << text;
 
     view.boxes.clear();
     window::MainWindowModel& again = Start();
-    EXPECT_EQ(again.Options().chkStrictIdf, 1);
-    EXPECT_EQ(again.Options().chkOmitProperties, 1);
-    EXPECT_TRUE(view.boxes[Box::chkStrictIdf]);
-    EXPECT_TRUE(view.boxes[Box::chkOmitProperties]);
-
-    // The file as the program wrote it before the second box: the strict line is its last.
-    text.resize(text.size() - std::string("IDFOmitProperties=1\r\n").size());
-    {
-        std::ofstream out(Path("quadrill.ini"), std::ios::binary | std::ios::trunc);
-        out << text;
+    for (Box box : boxes) {
+        EXPECT_EQ(*BoxOption(again, box), 1);
+        EXPECT_TRUE(view.boxes[box]);
     }
-    view.boxes.clear();
-    window::MainWindowModel& older = Start();
-    EXPECT_EQ(older.Options().chkStrictIdf, 1);
-    EXPECT_EQ(older.Options().chkOmitProperties, 0);
-    EXPECT_FALSE(view.boxes[Box::chkOmitProperties]);
+
+    // The files as the program wrote them before each later box: the line before it is the last.
+    for (const char* line : {"IDFStepModel=1\r\n", "IDFOmitProperties=1\r\n"}) {
+        SCOPED_TRACE(line);
+        text.resize(text.size() - std::string(line).size());
+        {
+            std::ofstream out(Path("quadrill.ini"), std::ios::binary | std::ios::trunc);
+            out << text;
+        }
+        view.boxes.clear();
+        window::MainWindowModel& older = Start();
+        EXPECT_EQ(older.Options().chkStrictIdf, 1);
+        EXPECT_EQ(older.Options().chkOmitProperties, std::string(line) == "IDFStepModel=1\r\n" ? 1 : 0);
+        EXPECT_EQ(older.Options().chkStepModel, 0);
+        EXPECT_FALSE(view.boxes[Box::chkStepModel]);
+    }
 }
 
 // The preview opens the files of an export that ran to its end, and only then: not before any
