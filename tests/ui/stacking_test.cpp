@@ -331,11 +331,17 @@ void StackingTest::previewAboveTheMainWindowInsideTheScreen() {
     problem = AwaitAbove(preview, window_.get());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
-    // Escape is the Preview's own key: it reaches it once the window manager has made it active,
-    // which on a busy machine comes a moment after the raise.
-    QVERIFY(QTest::qWaitForWindowActive(preview, kDeadlineMs));
-    QTest::keyClick(preview, Qt::Key_Escape);
-    QTRY_VERIFY(!window_->Preview());
+    // Escape is the Preview's own key: it counts only while the Preview is the active window.
+    // The window manager may still be handing the activation the test gave the main window above
+    // when the Preview is raised, and take it from the Preview again a moment later; so the
+    // Preview is made active and given Escape until it closes, a few times at most.
+    for (int attempt = 0; attempt < 5 && window_->Preview(); ++attempt) {
+        preview->activateWindow();
+        if (!QTest::qWaitForWindowActive(preview, kDeadlineMs)) continue;
+        QTest::keyClick(preview, Qt::Key_Escape);
+        if (QTest::qWaitFor([&] { return !window_->Preview(); }, 1000)) break;
+    }
+    QVERIFY(!window_->Preview());
 }
 
 // A failed check leaves no sub-window open for the next test.
