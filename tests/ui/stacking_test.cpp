@@ -305,10 +305,13 @@ void StackingTest::previewAboveTheMainWindowInsideTheScreen() {
     QString problem = AwaitAbove(preview, window_.get());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
-    // The window manager's frame is known once it has framed the window.
+    // The window manager's frame is known once it has framed the window, and Qt may learn the
+    // frame's extents and its position in separate steps: the frame must settle inside the work
+    // area within the deadline.
     const QRect area = preview->screen()->availableGeometry();
     QTRY_VERIFY_WITH_TIMEOUT(preview->frameGeometry() != preview->geometry(), kDeadlineMs);
-    QVERIFY2(area.contains(preview->frameGeometry()),
+    const bool inside = QTest::qWaitFor([&] { return area.contains(preview->frameGeometry()); }, kDeadlineMs);
+    QVERIFY2(inside,
              qPrintable(QStringLiteral("frame %1,%2 %3x%4 outside the work area %5x%6")
                             .arg(preview->frameGeometry().x())
                             .arg(preview->frameGeometry().y())
